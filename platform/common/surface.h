@@ -1,0 +1,62 @@
+// Surfaces and the screen device: shared by the graphics calls (gdi/), the
+// window manager (user/) and the display backends (display/).
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "win_types.h"
+
+namespace sub {
+
+// Pixels of a window's client area or a memory bitmap. On the palette
+// device (8 bits) a pixel is one byte, the hardware palette index; in the
+// other display modes a pixel is a 32-bit 0x00RRGGBB value.
+struct Surface {
+  int width = 0;
+  int height = 0;
+  int bytesPerPixel = 1;
+  int stride = 0;  // bytes per row
+  std::vector<uint8_t> pixels;
+  uint64_t version = 0;  // raised by every drawing call that touches it
+
+  uint8_t* row(int y) { return pixels.data() + static_cast<size_t>(y) * stride; }
+  const uint8_t* row(int y) const { return pixels.data() + static_cast<size_t>(y) * stride; }
+};
+
+// A surface in the screen's current format, black.
+std::shared_ptr<Surface> SurfaceCreate(int width, int height);
+// A surface with the given pixel size (1 or 4 bytes), black.
+std::shared_ptr<Surface> SurfaceCreateWithBytes(int width, int height, int bytesPerPixel);
+
+// The screen device: its size and format, and on the palette device the
+// 256-entry hardware palette (20 static colours at 0..9 and 246..255).
+struct Screen {
+  int width = 1024;
+  int height = 768;
+  int bitsPerPixel = 8;
+  PALETTEENTRY hardware[256] = {};
+  uint64_t paletteVersion = 1;  // raised whenever a hardware entry changes
+};
+Screen& screen();
+
+// 256 entries 0x00RRGGBB of the hardware palette as it stands.
+void HardwarePaletteXrgb(uint32_t out[256]);
+
+// Converts a surface to 32-bit 0x00RRGGBB pixels: indices through lut on
+// the palette device, a plain copy otherwise.
+void SurfaceToXrgb(const Surface& surface, const uint32_t lut[256], uint32_t* out,
+                   int outStridePixels);
+
+// Device contexts of windows and of the screen, made by the window manager
+// on a window's surface. DeviceContextCreate gives a new handle of kind
+// WindowDc drawing on the surface; DeviceContextDestroy frees it and every
+// object it owns (not the objects selected into it).
+HDC DeviceContextCreate(std::shared_ptr<Surface> surface);
+bool DeviceContextDestroy(HDC hdc);
+// Puts a device context back in its first state (stock objects, default
+// palette), as a released common context is.
+void DeviceContextReset(HDC hdc);
+
+}  // namespace sub

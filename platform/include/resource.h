@@ -1,0 +1,21 @@
+// Resources compiled into a program or a module: string tables.
+// A resource file of a deliverable lists its strings in a table and
+// registers it with SUB_STRING_TABLE; LoadString then finds them through the
+// program's instance handle.
+#pragma once
+
+#include "win_types.h"
+
+struct SubStringResource {
+  UINT id;
+  const char* text;
+};
+
+// Registers a string table for the program (instance NULL) or a module.
+void SubRegisterStringTable(HINSTANCE instance, const SubStringResource* table, size_t count);
+
+#define SUB_STRING_TABLE(table)                                                      \
+  [[maybe_unused]] static const int subStringTableRegistered_ = [] {                                  \
+    SubRegisterStringTable(nullptr, table, sizeof(table) / sizeof((table)[0]));       \
+    return 0;                                                                        \
+  }()

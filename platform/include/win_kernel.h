@@ -1,0 +1,70 @@
+// Kernel services: time, memory blocks, debugger output, profile files, the
+// C runtime's random generator.
+#pragma once
+
+#include "win_types.h"
+
+// ---- Time -----------------------------------------------------------------
+// Milliseconds since the system started, 32 bits, wrapping.
+DWORD GetTickCount(void);
+
+// ---- Global and local memory ----------------------------------------------
+#define GMEM_FIXED 0x0000
+#define GMEM_MOVEABLE 0x0002
+#define GMEM_ZEROINIT 0x0040
+#define GHND (GMEM_MOVEABLE | GMEM_ZEROINIT)
+#define GPTR (GMEM_FIXED | GMEM_ZEROINIT)
+
+#define LMEM_FIXED 0x0000
+#define LMEM_MOVEABLE 0x0002
+#define LMEM_ZEROINIT 0x0040
+#define LHND (LMEM_MOVEABLE | LMEM_ZEROINIT)
+#define LPTR (LMEM_FIXED | LMEM_ZEROINIT)
+
+// A global block is a handle; GlobalLock gives its address (NULL for a bad
+// handle). GlobalFree returns NULL on success, the handle on failure.
+HGLOBAL GlobalAlloc(UINT flags, DWORD bytes);
+LPVOID GlobalLock(HGLOBAL mem);
+BOOL GlobalUnlock(HGLOBAL mem);
+HGLOBAL GlobalFree(HGLOBAL mem);
+DWORD GlobalCompact(DWORD minFree);
+DWORD GlobalSize(HGLOBAL mem);
+
+// A fixed local block's handle is its address. LocalFree returns NULL on
+// success, the block on failure.
+HLOCAL LocalAlloc(UINT flags, UINT bytes);
+HLOCAL LocalFree(HLOCAL mem);
+
+// ---- Debugger output ------------------------------------------------------
+void OutputDebugString(LPCSTR text);
+
+// ---- Processor flags (16-bit kernel) --------------------------------------
+#define WF_PMODE 0x0001
+#define WF_CPU286 0x0002
+#define WF_CPU386 0x0004
+#define WF_CPU486 0x0008
+#define WF_STANDARD 0x0010
+#define WF_ENHANCED 0x0020
+#define WF_80x87 0x0400
+DWORD GetWinFlags(void);
+
+// ---- Private profile files ------------------------------------------------
+UINT GetPrivateProfileInt(LPCSTR section, LPCSTR key, INT defaultValue, LPCSTR fileName);
+DWORD GetPrivateProfileString(LPCSTR section, LPCSTR key, LPCSTR defaultValue, LPSTR out,
+                              DWORD outSize, LPCSTR fileName);
+BOOL WritePrivateProfileString(LPCSTR section, LPCSTR key, LPCSTR value, LPCSTR fileName);
+
+// ---- Module handles -------------------------------------------------------
+// NULL names the program itself.
+HMODULE GetModuleHandle(LPCSTR moduleName);
+
+// ---- The C runtime's random generator -------------------------------------
+// One generator for the whole program: state = state * 214013 + 2531011
+// (mod 2^32); each draw returns bits 16..30 of the new state (0..32767).
+#define RAND_MAX_15 32767
+void RandomSeed(unsigned int seed);
+int RandomNext(void);
+
+// The C runtime's time(): seconds since the epoch, 32 bits (follows the
+// virtual clock when one is in use).
+int32_t RuntimeTime(void);
