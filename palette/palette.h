@@ -1,0 +1,81 @@
+// The palette animation engine: one logical palette of 235 reserved entries,
+// animated from three colour channels sampled out of a 2048-entry wave table.
+#pragma once
+
+#include <cstdint>
+
+#include "winapi.h"
+
+#if defined(BUILD_16BIT) || defined(BUILD_MODULE)
+typedef int16_t PAL_INT;  // "int" of the 16-bit savers and modules
+#else
+typedef int32_t PAL_INT;
+#endif
+
+#define PAL_ENTRY_COUNT 235
+#define PAL_WAVE_LENGTH 2048
+#define PAL_WAVE_PEAK 16383
+#define PAL_SINE_PEAK 16382
+#define PAL_DEFAULT_DURATION_MS 15000
+#define PAL_EVENT_ODDS 1000
+
+enum PaletteMode {
+  PAL_MODE_KEEP = -1,
+  PAL_MODE_RAMP = 0,
+  PAL_MODE_FADE = 1,
+  PAL_MODE_SMOOTH = 2,
+  PAL_MODE_COARSE = 3,
+  PAL_MODE_RANDOM = 4
+};
+
+struct PaletteAnimator {
+  LOGPALETTE* logPalette;
+  HGLOBAL recordHandle;
+  HGLOBAL logPaletteHandle;
+  uint8_t current[3][PAL_ENTRY_COUNT];
+  uint8_t crossFadeFrom[3][PAL_ENTRY_COUNT];
+  uint8_t crossFadeTo[3][PAL_ENTRY_COUNT];
+  int32_t wavePos[3];
+  int32_t waveFreq[3];
+  int32_t wavePhase[3];
+  int32_t scrollStep[3];
+  uint32_t crossFadeProgress;
+  int32_t crossFadeStep;
+  int32_t durationMs;
+  uint32_t nextChangeTime;
+  uint32_t nextTickTime;
+  float rampBase;
+  float rampSpread;
+  int16_t entryCount;
+  int16_t frequencyRange;
+  int16_t fadeFreq;
+  PAL_INT waveLocked;
+  PAL_INT shifted;
+  PAL_INT fadeMode;
+  PAL_INT rampMode;
+  PAL_INT coarse;
+  PAL_INT randomEvents;
+  PAL_INT animate;
+  PAL_INT lowColor;
+  PAL_INT rotating;
+  PAL_INT crossFading;
+  HDC hdc;
+};
+
+// Engine-wide state.
+extern HPALETTE animatedPalette;
+extern HPALETTE previousPalette;
+extern int rememberedMode;
+extern int16_t* waveTable;
+extern HGLOBAL waveTableHandle;
+
+// The constant sine table: entry k close to 16382 * sin(2 pi (k + 1) / 2048).
+extern const int16_t SineTable[PAL_WAVE_LENGTH];
+
+PaletteAnimator* PaletteCreate(HDC hdc);
+int PaletteDestroy(PaletteAnimator* animator);
+void PaletteSetMode(PaletteAnimator* animator, int mode, int shifted);
+void PaletteSetFrequencyRange(PaletteAnimator* animator, int16_t range);
+void PaletteSetRampDecay(PaletteAnimator* animator, float base, float spread);
+void PaletteGenerate(PaletteAnimator* animator);
+void PaletteTick(PaletteAnimator* animator, uint32_t periodMs);
