@@ -59,4 +59,13 @@ bool DeviceContextDestroy(HDC hdc);
 // palette), as a released common context is.
 void DeviceContextReset(HDC hdc);
 
+// The surface of a window's client area, kept by the window manager; null
+// for a handle that is not a live window. The desktop window's surface is
+// the screen.
+std::shared_ptr<Surface> WindowSurface(HWND window);
+
+// Tells the display backend that a window's pixels or the hardware palette
+// changed (the backend presents at most once per refresh).
+void DisplayNoteChanged(void);
+
 }  // namespace sub
