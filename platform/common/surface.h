@@ -64,8 +64,4 @@ void DeviceContextReset(HDC hdc);
 // the screen.
 std::shared_ptr<Surface> WindowSurface(HWND window);
 
-// Tells the display backend that a window's pixels or the hardware palette
-// changed (the backend presents at most once per refresh).
-void DisplayNoteChanged(void);
-
 }  // namespace sub
