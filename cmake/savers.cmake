@@ -21,6 +21,8 @@ function(add_effect_library)
 endfunction()
 
 # add_saver_program(TARGET name BITS 32|16 EFFECTS e1 e2 ... SOURCES ...):
+# (SOURCES: the effect's saver data, effects/<e>/saver_data.cpp, and its
+# string resources, resources/<e>_strings.cpp)
 # one saver program: the shell, the palette engine, the effect object
 # libraries and the program's own sources (its resources), on the
 # screen-saver library substitute.
@@ -32,5 +34,10 @@ function(add_saver_program)
   endforeach()
   add_executable(${ARG_TARGET} ${objects} ${ARG_SOURCES})
   saver_variant_options(${ARG_TARGET} ${ARG_BITS})
-  target_link_libraries(${ARG_TARGET} PRIVATE scrnsave palette${ARG_BITS} platform)
+  if(ARG_BITS EQUAL 16)
+    set(library scrnsave16)  # the 16-bit library: empty title, no preview
+  else()
+    set(library scrnsave)
+  endif()
+  target_link_libraries(${ARG_TARGET} PRIVATE ${library} palette${ARG_BITS} platform)
 endfunction()
