@@ -27,6 +27,10 @@ HGLOBAL GlobalAlloc(UINT flags, DWORD bytes);
 LPVOID GlobalLock(HGLOBAL mem);
 BOOL GlobalUnlock(HGLOBAL mem);
 HGLOBAL GlobalFree(HGLOBAL mem);
+// Lock count of a block in the low byte; GMEM_INVALID_HANDLE for a bad one.
+#define GMEM_LOCKCOUNT 0x00FF
+#define GMEM_INVALID_HANDLE 0x8000
+UINT GlobalFlags(HGLOBAL mem);
 DWORD GlobalCompact(DWORD minFree);
 DWORD GlobalSize(HGLOBAL mem);
 
