@@ -62,19 +62,22 @@ struct PaletteAnimator {
   HDC hdc;
 };
 
-// Engine-wide state.
-extern HPALETTE animatedPalette;
-extern HPALETTE previousPalette;
-extern int rememberedMode;
-extern int16_t* waveTable;
-extern HGLOBAL waveTableHandle;
+// Engine-wide state. The palette handles, the remembered mode and the wave
+// table are shared, so one animator exists at a time.
+extern HPALETTE animatedPalette;   // the logical palette of 235 reserved entries
+extern HPALETTE previousPalette;   // what SelectPalette gave back; restored at the end
+extern PAL_INT rememberedMode;     // last explicit PaletteSetMode mode; outlives a run
+extern int16_t* waveTable;         // the 2048-entry wave table, null while no animator
+extern HGLOBAL waveTableHandle;    // its memory block
 
 // The constant sine table: entry k close to 16382 * sin(2 pi (k + 1) / 2048).
 extern const int16_t SineTable[PAL_WAVE_LENGTH];
 
+// Every entry point accepts a NULL animator (what PaletteCreate returns when
+// its memory cannot be had) and then does nothing.
 PaletteAnimator* PaletteCreate(HDC hdc);
 int PaletteDestroy(PaletteAnimator* animator);
-void PaletteSetMode(PaletteAnimator* animator, int mode, int shifted);
+void PaletteSetMode(PaletteAnimator* animator, PAL_INT mode, PAL_INT shifted);
 void PaletteSetFrequencyRange(PaletteAnimator* animator, int16_t range);
 void PaletteSetRampDecay(PaletteAnimator* animator, float base, float spread);
 void PaletteGenerate(PaletteAnimator* animator);

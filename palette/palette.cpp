@@ -1,0 +1,181 @@
+// The palette animator: the engine-wide state, creation and destruction, and
+// the settings an effect gives the animator before its first scheme.
+#include <cstddef>
+
+#include "palette/palette_internal.h"
+
+HPALETTE animatedPalette = NULL;
+HPALETTE previousPalette = NULL;
+PAL_INT rememberedMode = PAL_MODE_RANDOM;
+int16_t* waveTable = NULL;
+HGLOBAL waveTableHandle = NULL;
+
+// Room for the LOGPALETTE header and all 235 entries.
+#define PAL_LOGPALETTE_BYTES \
+  (offsetof(LOGPALETTE, palPalEntry) + PAL_ENTRY_COUNT * sizeof(PALETTEENTRY))
+
+// A zero-initialised moveable block, locked for its whole life. Gives the
+// address, or NULL (and no block) when the block cannot be had.
+static void* AllocateLocked(DWORD bytes, HGLOBAL* handle) {
+  *handle = GlobalAlloc(GMEM_MOVEABLE | GMEM_ZEROINIT, bytes);
+  if (*handle == NULL) return NULL;
+  void* address = GlobalLock(*handle);
+  if (address == NULL) {
+    GlobalFree(*handle);
+    *handle = NULL;
+  }
+  return address;
+}
+
+static void FreeLocked(HGLOBAL handle) {
+  GlobalUnlock(handle);
+  GlobalFree(handle);
+}
+
+PaletteAnimator* PaletteCreate(HDC hdc) {
+  // The wave table outlives an animator only if PaletteDestroy was never
+  // called; a table made here is given back if the rest cannot be had.
+  bool madeWaveTable = false;
+  if (waveTable == NULL) {
+    waveTable = static_cast<int16_t*>(
+        AllocateLocked(PAL_WAVE_LENGTH * sizeof(int16_t), &waveTableHandle));
+    if (waveTable == NULL) return NULL;
+    madeWaveTable = true;
+  }
+
+  HGLOBAL recordHandle;
+  PaletteAnimator* animator =
+      static_cast<PaletteAnimator*>(AllocateLocked(sizeof(PaletteAnimator), &recordHandle));
+  HGLOBAL logPaletteHandle = NULL;
+  LOGPALETTE* logPalette = NULL;
+  if (animator != NULL) {
+    logPalette = static_cast<LOGPALETTE*>(AllocateLocked(PAL_LOGPALETTE_BYTES, &logPaletteHandle));
+  }
+  if (logPalette == NULL) {
+    if (animator != NULL) FreeLocked(recordHandle);
+    if (madeWaveTable) {
+      FreeLocked(waveTableHandle);
+      waveTable = NULL;
+      waveTableHandle = NULL;
+    }
+    return NULL;
+  }
+
+  animator->recordHandle = recordHandle;
+  animator->crossFading = 0;
+
+  animator->logPaletteHandle = logPaletteHandle;
+  animator->logPalette = logPalette;
+  PALETTEENTRY* entries = logPalette->palPalEntry;
+  for (int i = 0; i < PAL_ENTRY_COUNT; i++) {
+    entries[i].peRed = 0;
+    entries[i].peGreen = 0;
+    entries[i].peBlue = 0;
+    entries[i].peFlags = PC_RESERVED;
+  }
+  logPalette->palNumEntries = PAL_ENTRY_COUNT;
+  logPalette->palVersion = 0x300;
+
+  animator->randomEvents = static_cast<PAL_INT>(RandomNext() % 2);
+
+  animator->animate = 1;
+  animator->lowColor = GetDeviceCaps(hdc, BITSPIXEL) < 8 ? 1 : 0;
+  animator->hdc = hdc;
+
+  animator->durationMs = PAL_DEFAULT_DURATION_MS;
+  animator->waveLocked = 0;
+  animator->shifted = 1;
+  animator->coarse = 0;
+  animator->rampMode = 0;
+  animator->fadeMode = 0;
+  animator->nextTickTime = GetTickCount();
+  animator->rotating = 0;
+  animator->nextChangeTime = 0;
+  animator->rampBase = 0.5f;
+  animator->rampSpread = 0.4f;
+  animator->entryCount = PAL_ENTRY_COUNT;
+
+#ifdef BUILD_MODULE
+  ModuleSetPaletteReleased(0);
+#endif
+
+  animatedPalette = CreatePalette(logPalette);
+  previousPalette = SelectPalette(hdc, animatedPalette, FALSE);
+  RealizePalette(hdc);
+  return animator;
+}
+
+int PaletteDestroy(PaletteAnimator* animator) {
+  if (animator == NULL) return 0;
+
+  if (waveTableHandle != NULL) FreeLocked(waveTableHandle);
+  waveTableHandle = NULL;
+  waveTable = NULL;
+
+  UnrealizeObject(previousPalette);
+  SelectPalette(animator->hdc, previousPalette, FALSE);
+  RealizePalette(animator->hdc);
+  DeleteObject(animatedPalette);
+  animatedPalette = NULL;
+  previousPalette = NULL;
+#ifdef BUILD_MODULE
+  ModuleSetPaletteReleased(1);
+#endif
+
+  FreeLocked(animator->logPaletteHandle);
+  // The record lives in the block being freed: take its handle first.
+  HGLOBAL recordHandle = animator->recordHandle;
+  FreeLocked(recordHandle);
+  return 1;
+}
+
+void PaletteSetMode(PaletteAnimator* animator, PAL_INT mode, PAL_INT shifted) {
+  if (animator == NULL) return;
+  if (mode != PAL_MODE_KEEP) rememberedMode = mode;
+
+  animator->rampMode = 0;
+  animator->fadeMode = 0;
+  animator->coarse = static_cast<PAL_INT>(RandomNext() % 2);
+  switch (rememberedMode) {
+    case PAL_MODE_RAMP:
+      animator->rampMode = 1;
+      break;
+    case PAL_MODE_FADE:
+      animator->fadeMode = 1;
+      break;
+    case PAL_MODE_SMOOTH:
+      animator->coarse = 0;
+      break;
+    case PAL_MODE_COARSE:
+      animator->coarse = 1;
+      break;
+    default: {  // Random, and any value outside the modes
+      int r = RandomNext();
+      animator->rampMode = r % 6 == 1 ? 1 : 0;
+      if (animator->rampMode == 0) animator->fadeMode = RandomNext() % 6 == 1 ? 1 : 0;
+      break;
+    }
+  }
+
+  animator->shifted = shifted;
+  for (int c = 0; c < 3; c++) {
+    if (shifted != 0) {
+      int s = RandomNext();  // the direction is drawn before the speed
+      int m = RandomNext() % 3 + 1;
+      animator->scrollStep[c] = s % 2 == 0 ? m : -m;
+    } else {
+      animator->scrollStep[c] = 1;
+    }
+  }
+}
+
+void PaletteSetFrequencyRange(PaletteAnimator* animator, int16_t range) {
+  if (animator == NULL) return;
+  animator->frequencyRange = range;
+}
+
+void PaletteSetRampDecay(PaletteAnimator* animator, float base, float spread) {
+  if (animator == NULL) return;
+  animator->rampBase = base;
+  animator->rampSpread = spread;
+}
