@@ -6,8 +6,8 @@
 
 #include "winapi.h"
 
-#ifdef BUILD_16BIT
-typedef int16_t EFFECT_INT;  // the 16-bit savers keep 16-bit settings
+#if defined(BUILD_16BIT) || defined(BUILD_MODULE)
+typedef int16_t EFFECT_INT;  // the 16-bit savers and the modules keep 16-bit settings
 #else
 typedef int32_t EFFECT_INT;
 #endif
