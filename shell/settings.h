@@ -5,6 +5,7 @@
 #include <cstdint>
 
 #include "effects/effect.h"
+#include "effects/saver_data.h"
 
 #ifdef BUILD_16BIT
 typedef int16_t SAVER_MODE_INT;
@@ -25,11 +26,24 @@ extern SaverOptions saverOptions;
 // The settings block of the savers; currentSettings points at it.
 extern EffectSettings effectSettings;
 
-// String buffers filled by LoadSaverStrings (sizes count the terminating zero).
-extern char passwordKeyName[22];  // 1000
-extern char iniFileName[13];      // 1001
-extern char iniSection[40];       // 1007
+// String buffers filled by LoadSaverStrings (sizes count the terminating
+// zero). The shell reads 1000, 1001 and 1007; the 16-bit library reads them
+// all for its password and help dialogs.
+extern char passwordKeyName[22];       // 1000 "PWProtected"
+extern char iniFileName[13];           // 1001 "control.ini"
+extern char screenSaverKeyName[22];    // 1002 "ScreenSaver"
+extern char passwordValueName[16];     // 1003 "Password"
+extern char passwordMismatchText[255]; // 1004
+extern char changePasswordTitle[30];   // 1005 "Change Password"
+extern char badOldPasswordText[255];   // 1006
+extern char iniSection[40];            // 1007 the effect's section
+extern char noHelpMemoryText[255];     // 1008
+extern char helpFileName[13];          // 1009 "control.hlp"
 
 void LoadSaverStrings(void);
+// Reads the eight settings of the effect's section in the effect's order.
+// Each value is cut to its field's width and then kept within its range
+// (the slider's range, 0..4 for the palette mode, 0..1 for the flags): a
+// value below the range becomes the minimum, one above it the maximum.
 void ReadSettings(void);
 void WriteProfileInt(LPCSTR fileName, LPCSTR section, LPCSTR key, EFFECT_INT value);
