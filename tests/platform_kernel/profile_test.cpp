@@ -1,0 +1,347 @@
+// Private profile files: lookup semantics, awkward files, byte-exact
+// round trips, atomic replacement and where the bare file name resolves.
+#include <gtest/gtest.h>
+#include <stdlib.h>
+
+#include <filesystem>
+#include <fstream>
+#include <optional>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "kernel/profile_testing.h"
+#include "winapi.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr const char* kIni = "control.ini";
+
+// Every test gets a fresh Windows directory through SAVERS_WINDOWS_DIR; the
+// variables the resolution looks at are restored afterwards.
+class Profile : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    for (const char* name : kVariables) {
+      const char* value = getenv(name);
+      saved_.push_back(value ? std::optional<std::string>(value) : std::nullopt);
+    }
+    char pattern[] = "/tmp/profile-test-XXXXXX";
+    ASSERT_NE(mkdtemp(pattern), nullptr);
+    root_ = pattern;
+    windowsDir_ = root_ / "windows";
+    fs::create_directory(windowsDir_);
+    setenv("SAVERS_WINDOWS_DIR", windowsDir_.c_str(), 1);
+  }
+  void TearDown() override {
+    sub::ProfileFailNextWrite(sub::ProfileWriteStage::None);
+    for (size_t i = 0; i < saved_.size(); ++i) {
+      if (saved_[i])
+        setenv(kVariables[i], saved_[i]->c_str(), 1);
+      else
+        unsetenv(kVariables[i]);
+    }
+    fs::remove_all(root_);
+  }
+
+  fs::path iniPath() const { return windowsDir_ / kIni; }
+  void putFile(const std::string& bytes) const {
+    std::ofstream(iniPath(), std::ios::binary) << bytes;
+  }
+  std::string fileBytes() const { return slurp(iniPath()); }
+  static std::string slurp(const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream s;
+    s << in.rdbuf();
+    return s.str();
+  }
+  std::string getString(const char* section, const char* key, const char* def = "",
+                        DWORD size = 256) const {
+    std::vector<char> buffer(size + 1, '#');
+    const DWORD n = GetPrivateProfileString(section, key, def, buffer.data(), size, kIni);
+    EXPECT_EQ(buffer[size], '#') << "wrote past the buffer";
+    return std::string(buffer.data(), n);
+  }
+  std::vector<std::string> folderEntries() const {
+    std::vector<std::string> names;
+    for (const auto& entry : fs::directory_iterator(windowsDir_))
+      names.push_back(entry.path().filename().string());
+    return names;
+  }
+
+  static constexpr const char* kVariables[] = {"SAVERS_WINDOWS_DIR", "XDG_CONFIG_HOME", "HOME"};
+  std::vector<std::optional<std::string>> saved_;
+  fs::path root_;
+  fs::path windowsDir_;
+};
+
+const char kSettings[] =
+    "; settings of one saver\n"
+    "[Screen Saver.Stain]\n"
+    "Tweak=20\n"
+    "  Effect =  3  \n"
+    "Shifted=\n"
+    "Big=4294967297\n"
+    "Neg=-5\n"
+    "Plus=+7\n"
+    "Text=12abc\n"
+    "Word=abc\n"
+    "tweak=99\n"
+    "[screen saver.stain]\n"
+    "Other=1\n"
+    "[Second]\n"
+    "Key = value with spaces  \n";
+
+TEST_F(Profile, IntegerLookups) {
+  putFile(kSettings);
+  struct Case {
+    const char* section;
+    const char* key;
+    int def;
+    UINT expected;
+  } cases[] = {
+      {"Screen Saver.Stain", "Tweak", 0, 20},
+      {"SCREEN SAVER.STAIN", "TWEAK", 0, 20},        // case-insensitive
+      {"  Screen Saver.Stain ", " Tweak  ", 0, 20},  // blanks around names ignored
+      {"Screen Saver.Stain", "Effect", 0, 3},
+      {"Screen Saver.Stain", "Shifted", 7, 7},  // empty value: the default
+      {"Screen Saver.Stain", "Missing", 11, 11},
+      {"Screen Saver.Stain", "Big", 0, 1},  // wraps as a 32-bit conversion
+      {"Screen Saver.Stain", "Neg", 0, static_cast<UINT>(-5)},
+      {"Screen Saver.Stain", "Plus", 0, 7},
+      {"Screen Saver.Stain", "Text", 0, 12},      // leading digits
+      {"Screen Saver.Stain", "Word", 5, 0},       // not a number
+      {"Screen Saver.Stain", "Other", 4, 4},      // only the first section counts
+      {"No Such Section", "Tweak", 9, 9},
+      {"Screen Saver.Stain", nullptr, 6, 6},
+      {nullptr, "Tweak", 6, 6},
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(GetPrivateProfileInt(c.section, c.key, c.def, kIni), c.expected)
+        << (c.section ? c.section : "(null)") << " / " << (c.key ? c.key : "(null)");
+}
+
+TEST_F(Profile, StringLookupsAreTrimmedAndCutToTheBuffer) {
+  putFile(kSettings);
+  struct Case {
+    const char* key;
+    const char* def;
+    DWORD size;
+    std::string expected;
+  } cases[] = {
+      {"Key", "", 256, "value with spaces"},
+      {"Key", "", 6, "value"},
+      {"Key", "", 1, ""},
+      {"Missing", "dflt  ", 256, "dflt"},  // trailing blanks of the default go
+      {"Missing", "default", 4, "def"},
+      {"Missing", nullptr, 256, ""},
+  };
+  for (const Case& c : cases) EXPECT_EQ(getString("second", c.key, c.def, c.size), c.expected);
+
+  char untouched[4] = {'x', 'x', 'x', 'x'};
+  EXPECT_EQ(GetPrivateProfileString("Second", "Key", "", untouched, 0, kIni), 0u);
+  EXPECT_EQ(untouched[0], 'x');
+}
+
+TEST_F(Profile, NameListsOfKeysAndSections) {
+  putFile(kSettings);
+  using namespace std::string_literals;
+  // Each name zero-terminated and a final zero; the count leaves out the
+  // final zero. A duplicate key is listed once.
+  struct Case {
+    const char* section;
+    DWORD size;
+    std::string expected;  // including the final zero(s)
+    DWORD returned;
+  } cases[] = {
+      {"Screen Saver.Stain", 256, "Tweak\0Effect\0Shifted\0Big\0Neg\0Plus\0Text\0Word\0\0"s, 44},
+      {"Screen Saver.Stain", 10, "Tweak\0Ef\0\0"s, 8},  // the last name cut, both zeros kept
+      {"Screen Saver.Stain", 7, "Tweak\0\0"s, 5},
+      {"Screen Saver.Stain", 2, "\0\0"s, 0},
+      {"No Such Section", 256, "\0\0"s, 0},
+      {nullptr, 256, "Screen Saver.Stain\0Second\0\0"s, 26},
+  };
+  for (const Case& c : cases) {
+    std::vector<char> buffer(c.size, '#');
+    const DWORD n = GetPrivateProfileString(c.section, nullptr, "", buffer.data(), c.size, kIni);
+    EXPECT_EQ(std::string(buffer.data(), c.expected.size()), c.expected) << c.size;
+    EXPECT_EQ(n, c.returned) << c.size;
+  }
+}
+
+TEST_F(Profile, AwkwardFilesReadWithoutHarm) {
+  const std::string huge(1 << 20, 'a');
+  using namespace std::string_literals;
+  struct Case {
+    const char* what;
+    std::string file;
+    const char* key;
+    std::string expected;
+  } cases[] = {
+      {"bad lines", "garbage\n[A]\nno equals sign\n[unterminated\nx=1\n", "x", "1"},
+      {"huge value", "[A]\nbig=" + huge + "\nx=2\n", "x", "2"},
+      {"huge value cut", "[A]\nbig=" + huge + "\n", "big", std::string(255, 'a')},
+      {"huge line", "[A]\n" + std::string(1 << 20, 'z') + "\nx=3\n", "x", "3"},
+      {"no trailing newline", "[A]\nx=4", "x", "4"},
+      {"CRLF", "[A]\r\nx=5\r\n", "x", "5"},
+      {"duplicate sections", "[A]\nx=6\n[A]\nx=7\ny=8\n", "x", "6"},
+      {"key of a duplicate section", "[A]\nx=6\n[A]\ny=8\n", "y", "none"},
+      {"key before any section", "x=9\n[A]\ny=1\n", "x", "none"},
+      {"NUL bytes", "[A]\nx=1\0junk\ny=2\n"s, "x", "1"},
+      {"NUL in a name", "[A]\nx\0y=1\n"s, "x", "1"},
+      {"comment line", "[A]\n;x=1\n", "x", "none"},
+      {"text after the header", "[A] ; note\nx=10\n", "x", "10"},
+      {"empty file", "", "x", "none"},
+      {"value with '='", "[A]\nx=a=b\n", "x", "a=b"},
+  };
+  for (const Case& c : cases) {
+    putFile(c.file);
+    EXPECT_EQ(getString("A", c.key, "none"), c.expected) << c.what;
+  }
+}
+
+TEST_F(Profile, WritesKeepEveryOtherByte) {
+  struct Case {
+    const char* what;
+    std::string before;
+    const char* section;
+    const char* key;
+    const char* value;
+    std::string after;
+  } cases[] = {
+      {"replace keeps CRLF and comments", "; c\r\n[A]\r\nx=1\r\n\r\n[B]\r\ny=2\r\n", "A", "x", "5",
+       "; c\r\n[A]\r\nx=5\r\n\r\n[B]\r\ny=2\r\n"},
+      {"replace keeps the spelling before the value", "[A]\n  X = 1  \ngarbage\n", "a", "x", "42",
+       "[A]\n  X = 42\ngarbage\n"},
+      {"new key after the section's last key", "[A]\nx=1\n\n; about B\n[B]\ny=2\n", "A", "z", "3",
+       "[A]\nx=1\nz=3\n\n; about B\n[B]\ny=2\n"},
+      {"new key in an empty section", "[A]\n[B]\n", "A", "k", "v", "[A]\nk=v\n[B]\n"},
+      {"new section at the end", "[A]\r\nx=1\r\n", "B", "y", "2", "[A]\r\nx=1\r\n[B]\r\ny=2\r\n"},
+      {"new section, no final newline", "[A]\nx=1", "B", "y", "2", "[A]\nx=1\n[B]\ny=2"},
+      {"new key, no final newline", "[A]\nx=1", "A", "z", "3", "[A]\nx=1\nz=3"},
+      {"key before any section stays", "x=0\n[A]\ny=1\n", "A", "x", "5", "x=0\n[A]\ny=1\nx=5\n"},
+      {"delete the last line, no final newline", "[A]\nx=1\ny=2", "A", "y", nullptr, "[A]\nx=1"},
+      {"delete removes every copy in the section", "[A]\nx=1\nX=2\nw=3\n", "A", "x", nullptr,
+       "[A]\nw=3\n"},
+      {"delete a section keeps what follows", "[A]\nx=1\n; B next\n[B]\ny=2\n", "A", nullptr,
+       nullptr, "; B next\n[B]\ny=2\n"},
+      {"delete a section and its duplicates", "[A]\nx=1\n[B]\ny=2\n[a]\nz=3\n", "A", nullptr,
+       nullptr, "[B]\ny=2\n"},
+      {"delete a missing key changes nothing", "[A]\nx=1\n", "A", "q", nullptr, "[A]\nx=1\n"},
+  };
+  for (const Case& c : cases) {
+    putFile(c.before);
+    EXPECT_TRUE(WritePrivateProfileString(c.section, c.key, c.value, kIni)) << c.what;
+    EXPECT_EQ(fileBytes(), c.after) << c.what;
+  }
+}
+
+TEST_F(Profile, ValuesReadBackAndDeletionsGiveTheDefault) {
+  putFile(kSettings);
+  ASSERT_TRUE(WritePrivateProfileString("Screen Saver.Stain", "Tweak", "35", kIni));
+  EXPECT_EQ(GetPrivateProfileInt("Screen Saver.Stain", "Tweak", 0, kIni), 35u);
+  ASSERT_TRUE(WritePrivateProfileString("Screen Saver.Stain", "Tweak", nullptr, kIni));
+  // Both spellings of the key are gone, so the default shows.
+  EXPECT_EQ(GetPrivateProfileInt("Screen Saver.Stain", "Tweak", 17, kIni), 17u);
+  ASSERT_TRUE(WritePrivateProfileString("Screen Saver.Stain", nullptr, nullptr, kIni));
+  EXPECT_EQ(GetPrivateProfileInt("Screen Saver.Stain", "Effect", 2, kIni), 2u);
+  EXPECT_EQ(GetPrivateProfileInt("Screen Saver.Stain", "Other", 2, kIni), 2u);
+  EXPECT_EQ(getString("Second", "Key"), "value with spaces");
+
+  // Nothing is cached: a change made behind our back shows at once.
+  putFile("[Second]\nKey=changed\n");
+  EXPECT_EQ(getString("Second", "Key"), "changed");
+}
+
+TEST_F(Profile, UnsafeNamesAndValuesAreRefused) {
+  putFile("[A]\nx=1\n");
+  const std::string before = fileBytes();
+  struct Case {
+    const char* section;
+    const char* key;
+    const char* value;
+  } cases[] = {
+      {"A]\n[B", "x", "1"}, {"A[", "x", "1"}, {"A=", "x", "1"}, {"A\r", "x", "1"},
+      {"A", "[x]", "1"},    {"A", "x=y", "1"}, {"A", "x\ny", "1"}, {"A", "x]", "1"},
+      {"A", ";x", "1"},     {"A", "x", "1\n[B]\ny=2"}, {"A", "x", "1\r"},
+      {"A]", nullptr, nullptr},
+  };
+  for (const Case& c : cases) {
+    EXPECT_FALSE(WritePrivateProfileString(c.section, c.key, c.value, kIni))
+        << c.section << " / " << (c.key ? c.key : "(null)");
+    EXPECT_EQ(fileBytes(), before);
+  }
+  EXPECT_FALSE(WritePrivateProfileString(nullptr, "x", "1", kIni));
+}
+
+TEST_F(Profile, AFailedWriteLeavesTheOldFileIntact) {
+  const std::string before = "; keep me\r\n[A]\r\nx=1\r\n[B]\r\ny=2";
+  using Stage = sub::ProfileWriteStage;
+  for (Stage stage : {Stage::CreateTemp, Stage::Write, Stage::Sync, Stage::Rename}) {
+    putFile(before);
+    sub::ProfileFailNextWrite(stage);
+    EXPECT_FALSE(WritePrivateProfileString("A", "x", "2", kIni)) << static_cast<int>(stage);
+    EXPECT_EQ(fileBytes(), before) << static_cast<int>(stage);
+    EXPECT_EQ(folderEntries(), std::vector<std::string>{kIni}) << "temporary file left behind";
+  }
+  // The failure was one-shot.
+  EXPECT_TRUE(WritePrivateProfileString("A", "x", "2", kIni));
+  EXPECT_EQ(fileBytes(), "; keep me\r\n[A]\r\nx=2\r\n[B]\r\ny=2");
+  EXPECT_EQ(folderEntries(), std::vector<std::string>{kIni});
+}
+
+TEST_F(Profile, TheWindowsDirectoryComesFromTheEnvironment) {
+  const fs::path xdg = root_ / "xdg";
+  const fs::path home = root_ / "home";
+  struct Case {
+    const char* what;
+    std::optional<std::string> saversDir, xdgHome, homeDir;
+    fs::path expected;
+  } cases[] = {
+      {"override", (root_ / "override").string(), xdg.string(), home.string(),
+       root_ / "override" / kIni},
+      {"XDG config home", std::nullopt, xdg.string(), home.string(),
+       xdg / "palette-savers" / kIni},
+      {"home", std::nullopt, std::nullopt, home.string(),
+       home / ".config" / "palette-savers" / kIni},
+      {"a relative XDG config home is ignored", std::nullopt, "relative/dir", home.string(),
+       home / ".config" / "palette-savers" / kIni},
+      {"an empty override is ignored", "", xdg.string(), home.string(),
+       xdg / "palette-savers" / kIni},
+  };
+  auto set = [](const char* name, const std::optional<std::string>& value) {
+    if (value)
+      setenv(name, value->c_str(), 1);
+    else
+      unsetenv(name);
+  };
+  for (const Case& c : cases) {
+    fs::remove_all(root_ / "override");
+    fs::remove_all(xdg);
+    fs::remove_all(home);
+    set("SAVERS_WINDOWS_DIR", c.saversDir);
+    set("XDG_CONFIG_HOME", c.xdgHome);
+    set("HOME", c.homeDir);
+    // Deleting from a missing file creates nothing.
+    EXPECT_TRUE(WritePrivateProfileString("A", "x", nullptr, kIni));
+    EXPECT_FALSE(fs::exists(c.expected.parent_path())) << c.what;
+    // The first write creates the folders and the file.
+    EXPECT_TRUE(WritePrivateProfileString("A", "x", "1", kIni)) << c.what;
+    EXPECT_EQ(slurp(c.expected), "[A]\nx=1\n") << c.what;
+    EXPECT_EQ(GetPrivateProfileInt("A", "x", 0, kIni), 1u) << c.what;
+  }
+}
+
+TEST_F(Profile, ANameWithAFolderIsUsedAsItStands) {
+  const fs::path own = root_ / "own.ini";
+  EXPECT_TRUE(WritePrivateProfileString("A", "x", "3", own.c_str()));
+  EXPECT_EQ(slurp(own), "[A]\nx=3\n");
+  EXPECT_EQ(GetPrivateProfileInt("A", "x", 0, own.c_str()), 3u);
+  EXPECT_FALSE(fs::exists(iniPath()));
+  // A folder that does not exist is not created for such a name.
+  EXPECT_FALSE(WritePrivateProfileString("A", "x", "3", (root_ / "no" / "such.ini").c_str()));
+}
+
+}  // namespace
