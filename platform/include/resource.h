@@ -12,7 +12,10 @@ struct SubStringResource {
 };
 
 // Registers a string table for the program (instance NULL) or a module.
+// A later registration of an id replaces the earlier text.
 void SubRegisterStringTable(HINSTANCE instance, const SubStringResource* table, size_t count);
+// Drops the tables of a module's instance (when the host unloads it).
+void SubForgetStringTables(HINSTANCE instance);
 
 #define SUB_STRING_TABLE(table)                                                      \
   [[maybe_unused]] static const int subStringTableRegistered_ = [] {                                  \
