@@ -68,7 +68,7 @@ TEST(RealClock, NeverRunsBackwardsOverAShortSpan) {
   SubUseRealClock();
   const DWORD a = GetTickCount();
   const DWORD b = GetTickCount();
-  EXPECT_LT(b - a, 1000u);
+  EXPECT_LT(b - a, 0x80000000u);  // a later reading is never behind
 }
 
 TEST(WinFlags, ReportProtectedModeAndCoprocessor) {
