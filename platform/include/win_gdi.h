@@ -24,7 +24,13 @@
 #define SIZEPALETTE 104
 #define NUMRESERVED 106
 #define COLORRES 108
+#define RC_BITBLT 0x0001
+#define RC_BITMAP64 0x0008
+#define RC_DI_BITMAP 0x0080
 #define RC_PALETTE 0x0100
+#define RC_DIBTODEV 0x0200
+#define RC_STRETCHBLT 0x0800
+#define RC_STRETCHDIB 0x2000
 int GetDeviceCaps(HDC hdc, int index);
 
 // ---- Stock objects and objects in general ---------------------------------
@@ -59,7 +65,10 @@ UINT GetSystemPaletteEntries(HDC hdc, UINT start, UINT count, LPPALETTEENTRY ent
 #define PS_SOLID 0
 #define PS_DASH 1
 #define PS_DOT 2
+#define PS_DASHDOT 3
+#define PS_DASHDOTDOT 4
 #define PS_NULL 5
+#define PS_INSIDEFRAME 6
 HBRUSH CreateSolidBrush(COLORREF color);
 HPEN CreatePen(int style, int width, COLORREF color);
 
@@ -93,7 +102,7 @@ COLORREF GetPixel(HDC hdc, int x, int y);
 int SetDIBitsToDevice(HDC hdc, int xDest, int yDest, DWORD width, DWORD height, int xSrc,
                       int ySrc, UINT startScan, UINT scanLines, const void* bits,
                       const BITMAPINFO* info, UINT colorUse);
-// Returns the number of scan lines drawn (GDI_ERROR on failure).
+// Returns the number of scan lines drawn (0 on failure).
 int StretchDIBits(HDC hdc, int xDest, int yDest, int destWidth, int destHeight, int xSrc,
                   int ySrc, int srcWidth, int srcHeight, const void* bits,
                   const BITMAPINFO* info, UINT colorUse, DWORD rop);
