@@ -211,7 +211,7 @@ int EffectStart(void) {
   // array, the density divides and becomes the palette's frequency range.
   int32_t nodeCount = currentSettings->value1;
   if (nodeCount < STAIN_MIN_NODES) nodeCount = STAIN_MIN_NODES;
-  if (nodeCount > STAIN_NODE_SLOTS) nodeCount = STAIN_NODE_SLOTS;
+  if (nodeCount > STAIN_MAX_NODES) nodeCount = STAIN_MAX_NODES;
   int32_t density = currentSettings->value2;
   if (density < STAIN_MIN_DENSITY) density = STAIN_MIN_DENSITY;
   if (density > STAIN_MAX_DENSITY) density = STAIN_MAX_DENSITY;

@@ -16,6 +16,14 @@
 // tables keep one slot per entry whatever a picture's node count.
 #define STAIN_NODE_SLOTS 5
 #define STAIN_MIN_NODES 2
+// The largest node count of a picture: 4 in the savers, so that no saver
+// picture writes entry 4 and the last node of STAIN_BUBBLE2 adds nothing;
+// 5 in the module build.
+#ifdef BUILD_MODULE
+#define STAIN_MAX_NODES 5
+#else
+#define STAIN_MAX_NODES 4
+#endif
 
 // Palette indices of the pixels: 0..234.
 #define STAIN_INDEX_COUNT PAL_ENTRY_COUNT
