@@ -1,0 +1,35 @@
+// Watching X11 windows of other programs (the parent of a preview, the
+// window of the X screen-saver daemon) on a connection of our own. SDL gets
+// no resize or destroy events for such a window, and an X error about a
+// window that is gone would end the process under the default handler.
+#pragma once
+
+#include <vector>
+
+namespace sub::x11 {
+
+// Opens our own connection to the display named by $DISPLAY and installs
+// an X error handler that records errors instead of ending the process
+// (for every connection of the process, SDL's included, so call it after
+// SDL has installed its own). False when there is no X11 display.
+bool Open();
+void Close();
+
+// Size of a window; false when there is no such window.
+bool WindowSize(unsigned long id, int* width, int* height);
+unsigned long RootWindowId();
+
+// Asks for the structure events (resize, destroy) of a window.
+void Watch(unsigned long id);
+void Unwatch(unsigned long id);
+
+struct Change {
+  unsigned long id = 0;
+  bool destroyed = false;  // destroyed, or an X error said it is gone
+  int width = 0;
+  int height = 0;
+};
+// What happened to watched windows since the last call.
+std::vector<Change> Poll();
+
+}  // namespace sub::x11

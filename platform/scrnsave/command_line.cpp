@@ -1,0 +1,293 @@
+// The saver program's command line: the platform's switches (/s, /p, /c,
+// /a), the conventions of the X screen-saver daemon (--root, --window-id,
+// $XSCREENSAVER_WINDOW) and the substitute's own options.
+#include <cctype>
+#include <cstring>
+#include <string>
+
+#include "substitute_scrnsave.h"
+
+namespace {
+
+constexpr int kMaxSide = 16384;
+
+bool parseUnsigned(const char* text, unsigned long long max, unsigned long long* out) {
+  if (!text || !*text) return false;
+  unsigned long long value = 0;
+  int base = 10;
+  const char* p = text;
+  if (p[0] == '0' && (p[1] == 'x' || p[1] == 'X')) {
+    base = 16;
+    p += 2;
+    if (!*p) return false;
+  }
+  for (; *p; ++p) {
+    int digit;
+    if (*p >= '0' && *p <= '9') digit = *p - '0';
+    else if (base == 16 && *p >= 'a' && *p <= 'f') digit = *p - 'a' + 10;
+    else if (base == 16 && *p >= 'A' && *p <= 'F') digit = *p - 'A' + 10;
+    else return false;
+    value = value * base + digit;
+    if (value > max) return false;
+  }
+  *out = value;
+  return true;
+}
+
+bool parseInt(const char* text, int min, int max, int* out) {
+  unsigned long long v;
+  if (!parseUnsigned(text, static_cast<unsigned long long>(max), &v)) return false;
+  if (static_cast<long long>(v) < min) return false;
+  *out = static_cast<int>(v);
+  return true;
+}
+
+bool parseSize(const char* text, int* width, int* height) {
+  if (!text) return false;
+  const char* x = std::strchr(text, 'x');
+  if (!x) return false;
+  const std::string w(text, x);
+  return parseInt(w.c_str(), 1, kMaxSide, width) && parseInt(x + 1, 1, kMaxSide, height);
+}
+
+// A switch of the platform: '/' or '-', one letter in either case, then
+// nothing or ':' and a value ("/p:1234").
+bool isSwitch(const char* arg, char* letter, const char** attached) {
+  if ((arg[0] != '/' && arg[0] != '-') || !arg[1]) return false;
+  const char c = static_cast<char>(std::tolower(static_cast<unsigned char>(arg[1])));
+  if (c != 's' && c != 'p' && c != 'c' && c != 'a') return false;
+  if (arg[2] != '\0' && arg[2] != ':') return false;
+  *letter = c;
+  *attached = arg[2] == ':' ? arg + 3 : nullptr;
+  return true;
+}
+
+}  // namespace
+
+bool SubParseWindowId(const char* text, unsigned long* id) {
+  unsigned long long v;
+  if (!parseUnsigned(text, 0xFFFFFFFFull, &v) || v == 0) return false;
+  *id = static_cast<unsigned long>(v);
+  return true;
+}
+
+const char* SubUsageText(void) {
+  return "usage: SAVER [/s | /p WINDOW | /c | /a] [options]\n"
+         "  /s              run full screen\n"
+         "  /p WINDOW       run as a preview inside the X11 window WINDOW (0x... or decimal)\n"
+         "  /c, nothing     the setup dialog\n"
+         "  /a              change the password\n"
+         "  --root, --window-id WINDOW\n"
+         "                  run inside the root window or WINDOW (X screen-saver daemon;\n"
+         "                  $XSCREENSAVER_WINDOW does the same)\n"
+         "  --windowed WxH  run in a normal window of that size\n"
+         "  --headless WxH  run without a display: --start-tick T --timers N --period MS\n"
+         "                  --png FILE --frames-every N --frames PATTERN --preview WxH\n"
+         "  --display-bits B, --min-timer-ms MS, --help\n";
+}
+
+bool SubParseCommandLine(int argc, const char* const* argv, const char* daemonWindow,
+                         SubCommandLine* out, std::string* error) {
+  SubCommandLine cmd;
+  SubSaverOptions& h = cmd.headlessOptions;
+  char modeSwitch = 0;
+  bool headlessOnly = false;  // an option that needs --headless was given
+  std::string headlessOnlyName;
+  bool framesEveryGiven = false, framesGiven = false;
+  auto fail = [error](const std::string& why) {
+    if (error) *error = why;
+    return false;
+  };
+
+  for (int i = 1; i < argc; ++i) {
+    const char* arg = argv[i];
+    if (!arg) continue;
+    char letter;
+    const char* attached;
+    if (isSwitch(arg, &letter, &attached)) {
+      if (modeSwitch) return fail(std::string("more than one of /s, /p, /c and /a: ") + arg);
+      modeSwitch = letter;
+      if (letter == 's' && attached) return fail(std::string("/s takes no value: ") + arg);
+      const char* value = attached;
+      // The window of /p (and the parent window the platform passes with
+      // /c and /a) may also come as the next argument.
+      if (!value && letter != 's' && i + 1 < argc && argv[i + 1] &&
+          std::isdigit(static_cast<unsigned char>(argv[i + 1][0])))
+        value = argv[++i];
+      if (letter == 'p') {
+        if (!value) return fail("/p needs a window id");
+        if (!SubParseWindowId(value, &cmd.windowId))
+          return fail(std::string("not a window id: ") + value);
+      } else if (value) {
+        unsigned long ignored;
+        if (!SubParseWindowId(value, &ignored))
+          return fail(std::string("not a window id: ") + value);
+      }
+      continue;
+    }
+
+    // Long options: "--name value", "--name=value"; the daemon's two also
+    // with one dash.
+    std::string name = arg;
+    const char* value = nullptr;
+    if (name.rfind("--", 0) == 0) {
+      const size_t eq = name.find('=');
+      if (eq != std::string::npos) {
+        value = arg + eq + 1;
+        name.resize(eq);
+      }
+    } else if (name == "-root" || name == "-window-id") {
+      name = "-" + name;
+    } else {
+      return fail(std::string("unexpected argument: ") + arg);
+    }
+    auto takeValue = [&]() -> const char* {
+      if (value) return value;
+      if (i + 1 < argc && argv[i + 1]) return argv[++i];
+      return nullptr;
+    };
+    auto needsHeadless = [&]() {
+      headlessOnly = true;
+      if (headlessOnlyName.empty()) headlessOnlyName = name;
+    };
+
+    if (name == "--help") {
+      if (value) return fail("--help takes no value");
+      cmd.mode = SubSaverMode::Help;
+      *out = cmd;
+      return true;
+    } else if (name == "--root") {
+      if (value) return fail("--root takes no value");
+      cmd.intoWindow = cmd.root = true;
+    } else if (name == "--window-id") {
+      const char* v = takeValue();
+      if (!v) return fail("--window-id needs a window id");
+      if (!SubParseWindowId(v, &cmd.windowId)) return fail(std::string("not a window id: ") + v);
+      cmd.intoWindow = true;
+      cmd.root = false;
+    } else if (name == "--windowed") {
+      const char* v = takeValue();
+      if (!parseSize(v, &cmd.windowWidth, &cmd.windowHeight))
+        return fail("--windowed needs a size WxH (1 to 16384 each)");
+      cmd.windowed = true;
+    } else if (name == "--headless") {
+      const char* v = takeValue();
+      if (!parseSize(v, &h.width, &h.height))
+        return fail("--headless needs a size WxH (1 to 16384 each)");
+      cmd.headless = true;
+    } else if (name == "--preview") {
+      const char* v = takeValue();
+      if (!parseSize(v, &h.previewWidth, &h.previewHeight))
+        return fail("--preview needs a size WxH (1 to 16384 each)");
+      needsHeadless();
+    } else if (name == "--start-tick") {
+      unsigned long long t;
+      const char* v = takeValue();
+      if (!parseUnsigned(v, 0xFFFFFFFFull, &t))
+        return fail("--start-tick needs a tick count (0 to 4294967295)");
+      h.startTick = static_cast<DWORD>(t);
+      needsHeadless();
+    } else if (name == "--timers") {
+      if (!parseInt(takeValue(), 0, 100000000, &h.timers))
+        return fail("--timers needs a count (0 to 100000000)");
+      needsHeadless();
+    } else if (name == "--period") {
+      int p;
+      if (!parseInt(takeValue(), 1, 3600000, &p))
+        return fail("--period needs milliseconds (1 to 3600000)");
+      h.periodMs = static_cast<UINT>(p);
+      needsHeadless();
+    } else if (name == "--png") {
+      const char* v = takeValue();
+      if (!v || !*v) return fail("--png needs a file name");
+      h.pngPath = v;
+      needsHeadless();
+    } else if (name == "--frames-every") {
+      if (!parseInt(takeValue(), 1, 100000000, &h.framesEvery))
+        return fail("--frames-every needs a count (1 or more)");
+      framesEveryGiven = true;
+      needsHeadless();
+    } else if (name == "--frames") {
+      const char* v = takeValue();
+      if (!v || !*v) return fail("--frames needs a file pattern with %d");
+      h.framesPattern = v;
+      framesGiven = true;
+      needsHeadless();
+    } else if (name == "--display-bits") {
+      int b;
+      if (!parseInt(takeValue(), 1, 32, &b) || (b != 4 && b != 8 && b != 16 && b != 24 && b != 32))
+        return fail("--display-bits needs 4, 8, 16, 24 or 32");
+      h.displayBits = b;
+      cmd.displayBitsGiven = true;
+    } else if (name == "--min-timer-ms") {
+      int m;
+      if (!parseInt(takeValue(), 1, 60000, &m))
+        return fail("--min-timer-ms needs milliseconds (1 to 60000)");
+      h.minTimerMs = static_cast<UINT>(m);
+      cmd.minTimerGiven = true;
+    } else {
+      return fail(std::string("unknown option: ") + arg);
+    }
+  }
+
+  if (headlessOnly && !cmd.headless) return fail(headlessOnlyName + " needs --headless WxH");
+  if (framesEveryGiven != framesGiven) return fail("--frames-every and --frames go together");
+  if (framesGiven) {
+    // Checked here so that a bad pattern fails before the run.
+    int conversions = 0;
+    for (size_t k = 0; k < h.framesPattern.size(); ++k) {
+      if (h.framesPattern[k] != '%') continue;
+      size_t j = k + 1;
+      if (j < h.framesPattern.size() && h.framesPattern[j] == '%') {
+        k = j;
+        continue;
+      }
+      if (j < h.framesPattern.size() && h.framesPattern[j] == '0') {
+        ++j;
+        if (j < h.framesPattern.size() && h.framesPattern[j] >= '1' && h.framesPattern[j] <= '9')
+          ++j;
+        else
+          return fail("--frames: the pattern takes %d or %0Nd (N from 1 to 9)");
+      }
+      if (j >= h.framesPattern.size() || h.framesPattern[j] != 'd')
+        return fail("--frames: the pattern takes %d or %0Nd (N from 1 to 9)");
+      ++conversions;
+      k = j;
+    }
+    if (conversions != 1) return fail("--frames: the pattern needs exactly one %d");
+  }
+
+  switch (modeSwitch) {
+    case 's': cmd.mode = SubSaverMode::Run; break;
+    case 'p': cmd.mode = SubSaverMode::Preview; break;
+    case 'c': cmd.mode = SubSaverMode::Setup; break;
+    case 'a': cmd.mode = SubSaverMode::ChangePassword; break;
+    default:
+      // No switch: the daemon's options or a headless run mean a run; the
+      // daemon's variable too, but only when nothing else was asked.
+      if (cmd.intoWindow || cmd.headless || cmd.windowed) {
+        cmd.mode = SubSaverMode::Run;
+      } else if (daemonWindow && *daemonWindow) {
+        if (!SubParseWindowId(daemonWindow, &cmd.windowId))
+          return fail(std::string("XSCREENSAVER_WINDOW is not a window id: ") + daemonWindow);
+        cmd.mode = SubSaverMode::Run;
+        cmd.intoWindow = true;
+      } else {
+        cmd.mode = SubSaverMode::Setup;
+      }
+  }
+
+  if (cmd.intoWindow && cmd.mode != SubSaverMode::Run)
+    return fail("--root and --window-id run the saver; they go with /s or alone");
+  if (cmd.headless) {
+    if (cmd.mode == SubSaverMode::Preview)
+      return fail("/p needs a display; a headless preview is --preview WxH");
+    if (cmd.mode != SubSaverMode::Run) return fail("--headless runs the saver: not with /c or /a");
+    if (cmd.intoWindow) return fail("--headless draws into no window: not with --root or --window-id");
+    if (cmd.windowed) return fail("--headless and --windowed exclude each other");
+  }
+  if (cmd.windowed && (cmd.mode != SubSaverMode::Run || cmd.intoWindow))
+    return fail("--windowed goes with a full-screen run only");
+  *out = cmd;
+  return true;
+}

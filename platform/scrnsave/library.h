@@ -1,0 +1,44 @@
+// What the screen-saver library's files share.
+#pragma once
+
+#include <string>
+
+#include "scrnsave.h"
+
+namespace sub::scrnsave {
+
+extern const char kClassName[];  // "WindowsScreenSaverClass"
+
+// Registers the saver class (black background brush, CS_OWNDC) with the
+// library's window procedure (the 32-bit build) or ScreenSaverProc (the
+// 16-bit build).
+bool RegisterSaverClass();
+void UnregisterSaverClass();
+
+// The topmost full-screen pop-up "Screen Saver" (16-bit: an empty title)
+// of the given size, or with a parent the "Preview" child of the parent's
+// client size. WM_CREATE reaches ScreenSaverProc; visible: also the first
+// WM_ERASEBKGND. Stores hMainWindow (NULL when the saver refused).
+HWND CreateSaverWindow(HWND parent, int width, int height, bool visible);
+
+// The state of DefScreenSaverProc for a new run: whether input closes the
+// saver (not in a preview, nor in the daemon's window).
+void BeginRun(bool inputCloses);
+
+// SIGTERM and SIGINT end the run the normal way: the message loop destroys
+// the saver window (WM_DESTROY reaches ScreenSaverProc) and quits.
+void InstallSignalHandlers();
+void RestoreSignalHandlers();
+bool TerminationRequested();
+
+// The loop until WM_QUIT or the saver window is gone; then the rest of the
+// queue is emptied.
+void RunMessageLoop(const char* program);
+// Dispatches what is posted (never timer messages) until the queue is
+// empty; WM_QUIT is taken out and ends nothing.
+void DispatchPending();
+
+// The frame file name: pattern with its one %d or %0Nd replaced by frame.
+std::string FramePath(const std::string& pattern, int frame);
+
+}  // namespace sub::scrnsave
