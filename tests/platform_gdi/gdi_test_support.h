@@ -1,0 +1,110 @@
+// A tiny canvas with its own device context, and DIB builders.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <vector>
+
+#include "substitute.h"
+#include "surface.h"
+#include "winapi.h"
+
+namespace gdi_test {
+
+// A surface of width x height in one format, a device context on it, and a
+// check at the end that the test left no GDI object behind.
+class Canvas : public ::testing::Test {
+ protected:
+  static constexpr int kWidth = 8;
+  static constexpr int kHeight = 6;
+
+  void SetUp() override {
+    liveAtStart = SubLiveGdiObjects();
+    Open(kWidth, kHeight, 1);
+  }
+  void TearDown() override {
+    Close();
+    SubSetDisplayBits(8);
+    EXPECT_EQ(SubLiveGdiObjects(), liveAtStart) << "GDI objects leaked";
+  }
+
+  void Open(int width, int height, int bytesPerPixel) {
+    Close();
+    surface = sub::SurfaceCreateWithBytes(width, height, bytesPerPixel);
+    dc = sub::DeviceContextCreate(surface);
+  }
+  void Close() {
+    if (dc != nullptr) sub::DeviceContextDestroy(dc);
+    dc = nullptr;
+  }
+
+  // Stored value of a pixel: an index on a 1-byte surface, 0x00RRGGBB on a
+  // 4-byte one.
+  uint32_t At(int x, int y) const {
+    const uint8_t* row = surface->row(y);
+    if (surface->bytesPerPixel == 1) return row[x];
+    uint32_t v;
+    std::memcpy(&v, row + 4 * x, 4);
+    return v;
+  }
+  void FillIndices(uint8_t value) {
+    std::fill(surface->pixels.begin(), surface->pixels.end(), value);
+  }
+
+  std::shared_ptr<sub::Surface> surface;
+  HDC dc = nullptr;
+  int liveAtStart = 0;
+};
+
+// A logical palette of n entries made by entry(i).
+template <class EntryFn>
+HPALETTE MakePalette(int n, EntryFn entry) {
+  std::vector<uint8_t> block(sizeof(LOGPALETTE) + n * sizeof(PALETTEENTRY));
+  auto* lp = reinterpret_cast<LOGPALETTE*>(block.data());
+  lp->palVersion = 0x300;
+  lp->palNumEntries = static_cast<WORD>(n);
+  for (int i = 0; i < n; ++i) lp->palPalEntry[i] = entry(i);
+  return CreatePalette(lp);
+}
+
+// The animated palette of the savers: 235 reserved entries, all distinct.
+inline PALETTEENTRY AnimatedEntry(int i) {
+  return PALETTEENTRY{static_cast<BYTE>(i), static_cast<BYTE>(255 - i), 77, PC_RESERVED};
+}
+inline HPALETTE MakeAnimatedPalette() { return MakePalette(235, AnimatedEntry); }
+
+// An 8-bit DIB: header, a colour table of 256 slots and padded rows.
+struct Dib {
+  struct {
+    BITMAPINFOHEADER header;
+    union {
+      WORD indices[256];
+      RGBQUAD quads[256];
+    };
+  } info = {};
+  std::vector<uint8_t> bits;
+  int stride = 0;
+
+  // width x |height| pixels; pixel(x, scan) gives the value of each pixel,
+  // scans counted in storage order.
+  template <class PixelFn>
+  Dib(int width, int height, PixelFn pixel) {
+    info.header.biSize = sizeof(BITMAPINFOHEADER);
+    info.header.biWidth = width;
+    info.header.biHeight = height;
+    info.header.biPlanes = 1;
+    info.header.biBitCount = 8;
+    info.header.biCompression = BI_RGB;
+    stride = (width + 3) & ~3;
+    const int scans = height < 0 ? -height : height;
+    bits.assign(static_cast<size_t>(stride) * scans, 0xEE);  // padding bytes stand out
+    for (int s = 0; s < scans; ++s)
+      for (int x = 0; x < width; ++x) bits[s * stride + x] = pixel(x, s);
+  }
+  const BITMAPINFO* Info() const { return reinterpret_cast<const BITMAPINFO*>(&info); }
+};
+
+inline COLORREF EntryColor(const PALETTEENTRY& e) { return RGB(e.peRed, e.peGreen, e.peBlue); }
+
+}  // namespace gdi_test
