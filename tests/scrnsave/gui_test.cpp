@@ -1,0 +1,164 @@
+// The test saver program on a real display (Xvfb in CI): /s opens a
+// full-screen window and ends on a key; SIGTERM and SIGINT end the run the
+// normal way; in a window of another program (the X screen-saver daemon's,
+// or a preview's parent) it draws, and ends cleanly when that window goes
+// or never existed. Skipped when no display can be opened.
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <thread>
+
+#include "process_support.h"
+
+// Last: X11's macros would break the headers above.
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+
+namespace {
+
+std::string hex(unsigned long id) {
+  char text[32];
+  std::snprintf(text, sizeof text, "0x%lx", id);
+  return text;
+}
+
+class SaverOnDisplay : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    if (!std::getenv("DISPLAY")) GTEST_SKIP() << "no X display (DISPLAY is not set)";
+    x_ = XOpenDisplay(nullptr);
+    if (!x_) GTEST_SKIP() << "cannot open the X display " << std::getenv("DISPLAY");
+  }
+  void TearDown() override {
+    if (x_) XCloseDisplay(x_);
+  }
+
+  // A top-level window of ours named name, or 0 after the timeout.
+  ::Window findWindow(const char* name, int timeoutMs) {
+    const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
+    while (std::chrono::steady_clock::now() < end) {
+      ::Window root, parent, *children = nullptr;
+      unsigned int n = 0;
+      ::Window found = 0;
+      if (XQueryTree(x_, DefaultRootWindow(x_), &root, &parent, &children, &n)) {
+        for (unsigned int i = 0; i < n && !found; ++i) {
+          char* title = nullptr;
+          if (XFetchName(x_, children[i], &title) && title) {
+            if (std::string(title) == name) found = children[i];
+            XFree(title);
+          }
+        }
+        if (children) XFree(children);
+      }
+      if (found) return found;
+      std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    return 0;
+  }
+
+  ::Window createWindow(int width, int height) {
+    ::Window w = XCreateSimpleWindow(x_, DefaultRootWindow(x_), 0, 0, width, height, 0, 0,
+                                     0x336699);
+    XMapWindow(x_, w);
+    XSync(x_, False);
+    return w;
+  }
+
+  // Waits until (x, y) of the window shows colour; false after the timeout.
+  bool waitForPixel(::Window w, int x, int y, unsigned long colour, int timeoutMs) {
+    const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
+    while (std::chrono::steady_clock::now() < end) {
+      XImage* image = XGetImage(x_, w, x, y, 1, 1, AllPlanes, ZPixmap);
+      if (image) {
+        const unsigned long pixel = XGetPixel(image, 0, 0) & 0xFFFFFF;
+        XDestroyImage(image);
+        if (pixel == colour) return true;
+      }
+      std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    return false;
+  }
+
+  ::Display* x_ = nullptr;
+};
+
+TEST_F(SaverOnDisplay, FullScreenRunEndsOnAKey) {
+  if (std::system("command -v xdotool >/dev/null 2>&1") != 0) GTEST_SKIP() << "no xdotool";
+  Process p({TEST_SAVER_PATH, "/s"}, {"XSCREENSAVER_WINDOW="});
+  ASSERT_TRUE(p.waitForOutput("WM_ERASEBKGND", 20000)) << p.err();
+  const ::Window w = findWindow("Screen Saver", 10000);
+  ASSERT_NE(w, 0u);
+  XWindowAttributes a;
+  ASSERT_TRUE(XGetWindowAttributes(x_, w, &a));
+  EXPECT_EQ(a.width, DisplayWidth(x_, DefaultScreen(x_)));
+  EXPECT_EQ(a.height, DisplayHeight(x_, DefaultScreen(x_)));
+  EXPECT_TRUE(waitForPixel(w, 10, 10, 0xFFFFFF, 10000));  // the test saver's white half
+  // A real key event through the XTEST extension, as a user's would come.
+  std::this_thread::sleep_for(std::chrono::milliseconds(300));
+  ASSERT_EQ(std::system("xdotool key Escape"), 0);
+  ASSERT_TRUE(p.wait(10000)) << "the saver did not end on the key";
+  EXPECT_EQ(p.exitStatus(), 0) << p.err();
+  EXPECT_NE(p.out().find("test saver: WM_DESTROY"), std::string::npos);
+}
+
+TEST_F(SaverOnDisplay, TerminationSignalsEndTheRunTheNormalWay) {
+  for (int signal : {SIGTERM, SIGINT}) {
+    SCOPED_TRACE(signal == SIGTERM ? "SIGTERM" : "SIGINT");
+    Process p({TEST_SAVER_PATH, "/s"}, {"XSCREENSAVER_WINDOW="});
+    ASSERT_TRUE(p.waitForOutput("WM_ERASEBKGND", 20000)) << p.err();
+    kill(p.pid(), signal);
+    // Within a second as a rule; the limit here is generous for slow CI.
+    ASSERT_TRUE(p.wait(5000));
+    EXPECT_EQ(p.exitStatus(), 0) << p.err();
+    EXPECT_NE(p.out().find("test saver: WM_DESTROY"), std::string::npos);
+  }
+}
+
+TEST_F(SaverOnDisplay, DrawsIntoAForeignWindowAndEndsWhenItGoes) {
+  struct Launch {
+    const char* name;
+    bool env;             // the id through $XSCREENSAVER_WINDOW
+    const char* option;   // or this option with the id
+  } launches[] = {{"--window-id", false, "--window-id"},
+                  {"XSCREENSAVER_WINDOW", true, nullptr},
+                  {"/p", false, "/p"}};
+  for (const Launch& l : launches) {
+    SCOPED_TRACE(l.name);
+    const ::Window target = createWindow(200, 150);
+    std::vector<std::string> args{TEST_SAVER_PATH};
+    std::vector<std::string> env{"XSCREENSAVER_WINDOW="};
+    if (l.env) {
+      env = {"XSCREENSAVER_WINDOW=" + hex(target)};
+    } else {
+      args.push_back(l.option);
+      args.push_back(std::string(l.option) == "/p" ? std::to_string(target) : hex(target));
+    }
+    Process p(args, env);
+    ASSERT_TRUE(p.waitForOutput("WM_ERASEBKGND", 20000)) << p.err();
+    EXPECT_TRUE(waitForPixel(target, 10, 10, 0xFFFFFF, 10000));
+    EXPECT_TRUE(waitForPixel(target, 150, 10, 0x000000, 10000));
+    XDestroyWindow(x_, target);
+    XSync(x_, False);
+    ASSERT_TRUE(p.wait(10000)) << "the saver did not notice its window go";
+    EXPECT_EQ(p.exitStatus(), 0) << p.err();
+    EXPECT_NE(p.out().find("test saver: WM_DESTROY"), std::string::npos);
+    EXPECT_NE(p.err().find("is gone"), std::string::npos) << p.err();
+  }
+}
+
+TEST_F(SaverOnDisplay, AWindowIdThatDoesNotExistIsAClearError) {
+  const ::Window gone = createWindow(10, 10);
+  XDestroyWindow(x_, gone);
+  XSync(x_, False);
+  for (const char* option : {"--window-id", "/p"}) {
+    SCOPED_TRACE(option);
+    Process p({TEST_SAVER_PATH, option, hex(gone)}, {"XSCREENSAVER_WINDOW="});
+    ASSERT_TRUE(p.wait(20000));
+    EXPECT_EQ(p.exitStatus(), 1);
+    EXPECT_NE(p.err().find("there is no window " + hex(gone)), std::string::npos) << p.err();
+    EXPECT_EQ(p.out().find("WM_ERASEBKGND"), std::string::npos);
+  }
+}
+
+}  // namespace

@@ -1,0 +1,55 @@
+// The test saver program started as a process: what main and the command
+// line answer, and a headless run to a PNG file. No display needed.
+#include "display/png.h"
+#include "process_support.h"
+
+namespace {
+
+struct ExitCase {
+  std::vector<std::string> args;
+  int status;
+  const char* stream;  // "out" or "err"
+  const char* text;
+};
+
+TEST(SaverProgram, AnswersItsCommandLine) {
+  const ExitCase cases[] = {
+      {{}, 1, "err", "the setup dialog is not available in this build"},
+      {{"/c"}, 1, "err", "the setup dialog is not available in this build"},
+      {{"/a"}, 1, "err", "password change is not available in this build"},
+      {{"/q"}, 2, "err", "usage: scrnsave_test_saver"},
+      {{"/p"}, 2, "err", "/p needs a window id"},
+      {{"--help"}, 0, "out", "usage: scrnsave_test_saver"},
+  };
+  for (const ExitCase& c : cases) {
+    std::vector<std::string> args{TEST_SAVER_PATH};
+    args.insert(args.end(), c.args.begin(), c.args.end());
+    SCOPED_TRACE(args.size() > 1 ? args[1] : "(no argument)");
+    // The daemon's variable must not turn the bare start into a run.
+    Process p(args, {"XSCREENSAVER_WINDOW="});
+    ASSERT_TRUE(p.started());
+    ASSERT_TRUE(p.wait(20000));
+    EXPECT_EQ(p.exitStatus(), c.status);
+    const std::string text = std::string(c.stream) == "out" ? p.out() : p.err();
+    EXPECT_NE(text.find(c.text), std::string::npos) << text;
+  }
+}
+
+TEST(SaverProgram, RunsHeadlessToAPng) {
+  const std::string png = TempPath("program.png");
+  Process p({TEST_SAVER_PATH, "/s", "--headless", "40x30", "--timers", "3", "--png", png});
+  ASSERT_TRUE(p.wait(20000));
+  EXPECT_EQ(p.exitStatus(), 0) << p.err();
+  EXPECT_NE(p.out().find("test saver: WM_DESTROY"), std::string::npos);
+  sub::PngImage image;
+  ASSERT_TRUE(sub::ReadPng(png.c_str(), image));
+  ASSERT_EQ(image.width, 40);
+  ASSERT_EQ(image.height, 30);
+  ASSERT_TRUE(image.indexed);
+  EXPECT_EQ(image.pixels[0], 255);       // left half white
+  EXPECT_EQ(image.pixels[20 + 2], 255);  // the third timer message's pixel
+  EXPECT_EQ(image.pixels[20 + 3], 0);
+  EXPECT_EQ(image.pixels[40 * 29 + 39], 0);
+}
+
+}  // namespace

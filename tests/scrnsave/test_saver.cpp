@@ -1,0 +1,73 @@
+#include "test_saver.h"
+
+#include <cstdio>
+#include <cstdlib>
+
+#include "scrnsave.h"
+
+namespace {
+HDC dc = nullptr;
+UINT_PTR timer = 0;
+int timerMessages = 0;
+RECT client{};
+
+void say(const char* what) {
+  std::printf("test saver: %s\n", what);
+  std::fflush(stdout);
+}
+}  // namespace
+
+bool testSaverRefuses = false;
+
+std::vector<TestSaverEvent>& TestSaverEvents() {
+  static std::vector<TestSaverEvent> events;
+  return events;
+}
+
+LRESULT WINAPI ScreenSaverProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+  switch (message) {
+    case WM_CREATE:
+    case WM_ERASEBKGND:
+    case WM_TIMER:
+    case WM_DESTROY:
+      TestSaverEvents().push_back({message, GetTickCount()});
+      break;
+    default:
+      break;
+  }
+  switch (message) {
+    case WM_CREATE:
+      if (testSaverRefuses || std::getenv("TEST_SAVER_REFUSES")) return -1;
+      break;
+    case WM_ERASEBKGND:
+      if (timer == 0) {
+        say("WM_ERASEBKGND");
+        dc = GetDC(window);
+        GetClientRect(window, &client);
+        PatBlt(dc, 0, 0, client.right, client.bottom, BLACKNESS);
+        PatBlt(dc, 0, 0, client.right / 2, client.bottom, WHITENESS);
+        timerMessages = 0;
+        timer = SetTimer(window, 0, 1, nullptr);
+      }
+      return 0;
+    case WM_TIMER:
+      ++timerMessages;
+      SetPixelV(dc, client.right / 2 + timerMessages - 1, 0, RGB(255, 255, 255));
+      return 0;
+    case WM_DESTROY:
+      if (timer != 0) {
+        KillTimer(window, timer);
+        PatBlt(dc, 0, 0, client.right, client.bottom, BLACKNESS);
+        ReleaseDC(window, dc);
+        dc = nullptr;
+        timer = 0;
+      }
+      say("WM_DESTROY");
+      break;
+    default:
+      break;
+  }
+  return DefScreenSaverProc(window, message, wParam, lParam);
+}
+
+BOOL WINAPI RegisterDialogClasses(HANDLE) { return TRUE; }
