@@ -1,0 +1,214 @@
+// The Stain saver as a whole: the shell with the Stain data and hooks on the
+// headless screen-saver library, and the stain32 and Blot programs
+// themselves.
+#include <gtest/gtest.h>
+#include <spawn.h>
+#include <sys/wait.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "display/png.h"
+#include "effects/stain/stain.h"
+#include "shell/saver.h"
+#include "shell/settings.h"
+#include "substitute.h"
+#include "substitute_scrnsave.h"
+
+extern char** environ;
+
+namespace {
+
+class StainSaverTest : public testing::Test {
+ protected:
+  void SetUp() override {
+    std::string base = testing::TempDir() + "stain_saver_XXXXXX";
+    ASSERT_NE(mkdtemp(base.data()), nullptr);
+    dir_ = base;
+    setenv("SAVERS_WINDOWS_DIR", dir_.c_str(), 1);
+    // Every test is a program of its own: the shell's run state is zero.
+    saverWindow = nullptr;
+    saverDC = nullptr;
+    saverTimerId = 0;
+    saverRunStarted = FALSE;
+    SubSetCursor(0, 0);
+  }
+  void TearDown() override {
+    SubSaverDestroy();
+    MSG msg;
+    while (PeekMessage(&msg, nullptr, 0, 0, PM_REMOVE)) {
+    }
+    std::filesystem::remove_all(dir_);
+  }
+  void WriteControlIni(const std::string& text) { std::ofstream(dir_ + "/control.ini") << text; }
+
+  static SubSaverOptions Screen(int width, int height) {
+    SubSaverOptions options;
+    options.width = width;
+    options.height = height;
+    options.startTick = 1000;
+    options.periodMs = 10;
+    return options;
+  }
+  static void Timers(int n) {
+    for (int i = 0; i < n; i++) ASSERT_TRUE(SubSaverTimer());
+  }
+
+  std::string dir_;
+};
+
+// ---- Settings --------------------------------------------------------------
+
+TEST_F(StainSaverTest, RunsWithTheDefaultSettingsWhenTheSectionIsAbsent) {
+  const char* files[] = {
+      nullptr,                                         // no control.ini
+      "[Screen Saver.Pattern]\nNumPts=4\nDelay=3\n",   // another effect's section only
+      "[Screen Saver.Stain]\n",                        // an empty section
+  };
+  for (const char* file : files) {
+    SCOPED_TRACE(file ? file : "no file");
+    if (file) WriteControlIni(file);
+    saverRunStarted = FALSE;
+    ASSERT_NE(SubSaverCreate(Screen(96, 64)), nullptr);
+    SubSaverShow();
+    EXPECT_EQ(currentSettings->value1, 2);
+    EXPECT_EQ(currentSettings->value2, 27);
+    EXPECT_EQ(currentSettings->value3, STAIN_WARPED);
+    EXPECT_EQ(currentSettings->value4, 20);
+    EXPECT_EQ(saverOptions.paletteDurationSec, 5);
+    EXPECT_EQ(saverOptions.paletteMode, PAL_MODE_RANDOM);
+    EXPECT_EQ(saverOptions.shifted, 0);
+    EXPECT_EQ(saverOptions.passwordProtected, 0);
+    // What the first picture made of them.
+    EXPECT_EQ(stainEngine.nodeCount, 2);
+    EXPECT_EQ(stainEngine.density, 27);
+    EXPECT_EQ(stainEngine.stainType, STAIN_WARPED);
+    EXPECT_EQ(stainEngine.holdMs, 20000);
+    ASSERT_NE(stainEngine.animator, nullptr);
+    EXPECT_EQ(stainEngine.animator->durationMs, 5000);
+    EXPECT_EQ(stainEngine.animator->shifted, 0);
+    EXPECT_EQ(stainEngine.animator->frequencyRange, 27);
+    SubSaverDestroy();
+  }
+}
+
+// ---- A run -------------------------------------------------------------------
+
+// Five steps per timer message: a 64-row picture (63 steps) is done after
+// the thirteenth, then held with a black last column and row 0 mirrored at
+// the bottom.
+TEST_F(StainSaverTest, FirstPictureIsDoneAfterThirteenTimersAndHeld) {
+  HWND window = SubSaverCreate(Screen(96, 64));
+  ASSERT_NE(window, nullptr);
+  SubSaverShow();
+  Timers(12);
+  EXPECT_EQ(stainEngine.newImageRequested, 0);
+  EXPECT_EQ(stainEngine.row, 60);
+  Timers(1);
+  EXPECT_EQ(stainEngine.newImageRequested, 1);
+  for (int y = 0; y < 64; y++) ASSERT_EQ(SubWindowIndex(window, 95, y), 0) << "row " << y;
+  for (int x = 0; x < 95; x++) {
+    ASSERT_GE(SubWindowIndex(window, x, 0), 10);
+    ASSERT_EQ(SubWindowIndex(window, x, 63), SubWindowIndex(window, x, 0)) << "x " << x;
+  }
+  Timers(20);
+  EXPECT_EQ(stainEngine.row, 63) << "held";
+}
+
+TEST_F(StainSaverTest, EndOfARunLeavesNoObjectContextOrBlock) {
+  const int objects = SubLiveGdiObjects();
+  const int blocks = SubLiveMemoryBlocks();
+  WriteControlIni("[Screen Saver.Stain]\nType=6\nDelay=0\nShifted=1\n");
+  HWND window = SubSaverCreate(Screen(80, 24));
+  ASSERT_NE(window, nullptr);
+  SubSaverShow();
+  Timers(30);  // several pictures
+  SubSaverDestroy();
+  EXPECT_EQ(SubLiveGdiObjects(), objects);
+  EXPECT_EQ(SubHeldWindowDCs(), 0);
+  EXPECT_EQ(SubLiveMemoryBlocks(), blocks);
+}
+
+// One of the four blocks missing: the message on the debugger output, a
+// black window, a clean end.
+TEST_F(StainSaverTest, AllocationFailureWritesTheMessageAndDrawsNothing) {
+  for (int failing = 1; failing <= 4; failing++) {
+    SCOPED_TRACE("allocation " + std::to_string(failing) + " fails");
+    const int objects = SubLiveGdiObjects();
+    const int blocks = SubLiveMemoryBlocks();
+    saverRunStarted = FALSE;
+    HWND window = SubSaverCreate(Screen(48, 32));
+    ASSERT_NE(window, nullptr);
+    testing::internal::CaptureStderr();
+    SubFailAllocation(failing);
+    SubSaverShow();
+    SubFailAllocation(0);
+    std::string debugOutput = testing::internal::GetCapturedStderr();
+    EXPECT_NE(debugOutput.find("Could not allocate buffers"), std::string::npos) << debugOutput;
+    Timers(20);
+    for (int y = 0; y < 32; y++) {
+      for (int x = 0; x < 48; x++) ASSERT_EQ(SubWindowIndex(window, x, y), 0) << x << "," << y;
+    }
+    SubSaverDestroy();
+    EXPECT_EQ(SubLiveGdiObjects(), objects);
+    EXPECT_EQ(SubHeldWindowDCs(), 0);
+    EXPECT_EQ(SubLiveMemoryBlocks(), blocks);
+  }
+}
+
+// ---- The programs ------------------------------------------------------------
+
+// Runs a saver program headless with the settings folder of the test and
+// returns its exit status.
+int RunProgram(const std::string& dir, const std::vector<std::string>& args) {
+  std::vector<char*> argv;
+  for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
+  argv.push_back(nullptr);
+  setenv("SAVERS_WINDOWS_DIR", dir.c_str(), 1);
+  pid_t pid;
+  if (posix_spawn(&pid, argv[0], nullptr, nullptr, argv.data(), environ) != 0) return -1;
+  int status = 0;
+  if (waitpid(pid, &status, 0) != pid || !WIFEXITED(status)) return -1;
+  return WEXITSTATUS(status);
+}
+
+sub::PngImage Picture(const std::string& dir, const char* program, int startTick,
+                      const std::string& png) {
+  std::string path = dir + "/" + png;
+  EXPECT_EQ(RunProgram(dir, {program, "--headless", "160x120", "--start-tick",
+                             std::to_string(startTick), "--timers", "40", "--period", "10",
+                             "--png", path}),
+            0);
+  sub::PngImage image;
+  EXPECT_TRUE(sub::ReadPng(path.c_str(), image)) << path;
+  return image;
+}
+
+std::string FileBytes(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+TEST_F(StainSaverTest, HeadlessRunsAreReproducibleFromTheirStartTick) {
+  sub::PngImage first = Picture(dir_, STAIN32_PATH, 70000, "a.png");
+  sub::PngImage again = Picture(dir_, STAIN32_PATH, 70000, "b.png");
+  sub::PngImage other = Picture(dir_, STAIN32_PATH, 70001, "c.png");
+  ASSERT_TRUE(first.indexed);
+  ASSERT_EQ(first.width, 160);
+  ASSERT_EQ(first.height, 120);
+  EXPECT_EQ(FileBytes(dir_ + "/a.png"), FileBytes(dir_ + "/b.png"));
+  EXPECT_NE(first.pixels, other.pixels);
+}
+
+// The 16-bit saver keeps its counters in 16 bits and squares through the
+// power function, yet draws the very same picture.
+TEST_F(StainSaverTest, BlotDrawsTheSamePictureAsStain32) {
+  sub::PngImage wide = Picture(dir_, STAIN32_PATH, 4321, "stain32.png");
+  sub::PngImage narrow = Picture(dir_, BLOT_PATH, 4321, "blot.png");
+  EXPECT_EQ(wide.pixels, narrow.pixels);
+}
+
+}  // namespace
