@@ -7,19 +7,13 @@
 HWND saverWindow;
 HDC saverDC;
 UINT_PTR saverTimerId;
-
-// Set once the start sequence has run. saverTimerId alone cannot tell: a
-// SetTimer that fails leaves it 0 while the effect already holds its device
-// context and buffers. With this flag a later erase does not start a second
-// run over the first, and WM_DESTROY still lets the effect clean up; the
-// picture then simply stands still.
-static BOOL saverRunStarted;
+BOOL saverRunStarted;
 
 void BeginSaverRun(HWND window) {
   RandomSeed((unsigned int)(GetTickCount() & 0xFFFF));
   saverWindow = window;
   saverDC = GetDC(window);
-  RECT client;
+  RECT client = {0, 0, 0, 0};
   GetClientRect(window, &client);
   effectSettings.width = (EFFECT_INT)client.right;
   effectSettings.height = (EFFECT_INT)client.bottom;

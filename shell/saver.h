@@ -10,6 +10,12 @@
 extern HWND saverWindow;    // the saver window
 extern HDC saverDC;         // its device context, held for the whole run
 extern UINT_PTR saverTimerId;  // SetTimer's result; 0 until the run starts
+// Set once the start sequence has run. saverTimerId alone cannot tell: a
+// SetTimer that fails leaves it 0 while the effect already holds its device
+// context and buffers. With this flag a later erase does not start a second
+// run over the first, and WM_DESTROY still lets the effect clean up; the
+// picture then simply stands still.
+extern BOOL saverRunStarted;
 
 #define NEVER_START_CORNER_PX 30
 #define SAVER_TIMER_MS 1
