@@ -221,7 +221,7 @@ TEST(PatternDistortion, CentreAndRange) {
   };
   // Divisor 2: a = (dx^2 + dy^2) / 2, then wrapped to 33 x 21.
   patternEngine.distortDivisor = 2.0f;
-  for (const ScaleCase& c : {ScaleCase{17, 10, 8, 0}, ScaleCase{18, 12, 6, 6},
+  for (const ScaleCase& c : {ScaleCase{17, 10, 8, 5}, ScaleCase{18, 12, 6, 6},
                              ScaleCase{0, 0, 0, 0}, ScaleCase{32, 20, 20, 11}}) {
     x = c.x;
     y = c.y;

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -83,11 +84,11 @@ TEST_F(PatternRender, PassesAndTheirSteps) {
 // During the hold the steps only tick the palette, with the wave table
 // unlocked; the next picture's first pass starts when the hold is over.
 TEST_F(PatternRender, HoldThenTheNextPicture) {
-  Open({.width = 10, .height = 9, .type = 0, .delay = 2});
+  Open({.width = 40, .height = 9, .type = 0, .delay = 2});
   DrawPicture();
   std::vector<int> before;
   for (int y = 0; y < 9; y++)
-    for (int x = 0; x < 10; x++) before.push_back(IndexAt(x, y));
+    for (int x = 0; x < 40; x++) before.push_back(IndexAt(x, y));
   for (int i = 0; i < 50; i++) {
     SubAdvanceTick(39);
     EffectStep();
@@ -95,14 +96,18 @@ TEST_F(PatternRender, HoldThenTheNextPicture) {
   }
   std::vector<int> after;
   for (int y = 0; y < 9; y++)
-    for (int x = 0; x < 10; x++) after.push_back(IndexAt(x, y));
+    for (int x = 0; x < 40; x++) after.push_back(IndexAt(x, y));
   EXPECT_EQ(before, after);
   EXPECT_EQ(patternEngine.currentRow, 0);
 
   SubAdvanceTick(50);  // 2000 ms after the hold began
-  EffectStep();
+  EffectStep();         // the first pass of 9 rows is one band
   EXPECT_EQ(patternEngine.animator->waveLocked, 1);
-  EXPECT_EQ(patternEngine.currentRow, 16);
+  EXPECT_EQ(patternEngine.blockSize, 8);
+  std::vector<int> next;
+  for (int y = 0; y < 9; y++)
+    for (int x = 0; x < 40; x++) next.push_back(IndexAt(x, y));
+  EXPECT_NE(next, before);
 }
 
 // "Delay" 0: the next picture's first pass starts at the next step.
@@ -111,8 +116,9 @@ TEST_F(PatternRender, NoDelayStartsTheNextPictureAtTheNextStep) {
   for (int i = 0; i < Ceil(5, 16) + Ceil(5, 8) + 5; i++) EffectStep();
   EXPECT_EQ(patternEngine.blockSize, 16);
   EXPECT_EQ(patternEngine.currentRow, 0);
-  EffectStep();
-  EXPECT_EQ(patternEngine.currentRow, 16);
+  EffectStep();  // the first pass of 5 rows is one band
+  EXPECT_EQ(patternEngine.blockSize, 8);
+  EXPECT_EQ(patternEngine.currentRow, 0);
 }
 
 // Width 640, block 16: the band shows the samples of columns 0, 16, ...,
@@ -148,34 +154,43 @@ TEST_F(PatternRender, CoarseBandStretches39SamplesOver639Columns) {
 // On a low-colour device every band is a row of FillRect blocks, each in
 // the colour of its first column's palette entry, up to the last column;
 // the finished picture is made of 2 x 2 blocks, and no brush is left over.
+// The 4-bit device snaps colours to its 16, so the palette is set to seven
+// of them (by index modulo 7, none black), and each band is blackened
+// before its step: every pixel it leaves out shows.
 TEST_F(PatternRender, LowColourDeviceDrawsBlocks) {
   SubSetDisplayBits(4);
-  Open({.width = 21, .height = 9, .type = 13});
+  Open({.width = 21, .height = 9, .type = 19});
   ASSERT_EQ(patternEngine.animator->lowColor, 1);
   const int objects = SubLiveGdiObjects();
 
-  auto colourOfEntry = [](int index) {
-    PALETTEENTRY entry;
-    GetPaletteEntries(animatedPalette, (UINT)index, 1, &entry);
-    return RGB(entry.peRed, entry.peGreen, entry.peBlue);
-  };
-  auto checkBand = [&](int y, int block) {
+  const COLORREF kColours[7] = {RGB(255, 0, 0),   RGB(0, 255, 0),   RGB(0, 0, 255),
+                                RGB(255, 255, 0), RGB(0, 255, 255), RGB(255, 0, 255),
+                                RGB(255, 255, 255)};
+  PALETTEENTRY entries[PAL_ENTRY_COUNT];
+  for (int i = 0; i < PAL_ENTRY_COUNT; i++) {
+    entries[i] = {GetRValue(kColours[i % 7]), GetGValue(kColours[i % 7]),
+                  GetBValue(kColours[i % 7]), PC_RESERVED};
+  }
+  AnimatePalette(animatedPalette, 0, PAL_ENTRY_COUNT, entries);
+
+  std::set<int> blockSizes;
+  while (!Held()) {
+    const int y = patternEngine.currentRow;
+    const int block = patternEngine.blockSize;
+    blockSizes.insert(block);
+    PatBlt(saverDC, 0, y, 21, block, BLACKNESS);
+    EffectStep();
+    EXPECT_EQ(SubLiveGdiObjects(), objects);
     for (int x = 0; x <= 20; x++) {
       const int first = x / block * block;
       for (int dy = 0; dy < block && y + dy < 9; dy++) {
         ASSERT_EQ(SubWindowColor(saverWindow, x, y + dy),
-                  colourOfEntry(patternEngine.rowPixels[first]))
+                  kColours[patternEngine.rowPixels[first] % 7])
             << "pixel " << x << "," << y + dy << " of a band of " << block;
       }
     }
-  };
-  while (!Held()) {
-    const int y = patternEngine.currentRow;
-    const int block = patternEngine.blockSize;
-    EffectStep();
-    EXPECT_EQ(SubLiveGdiObjects(), objects);
-    checkBand(y, block);
   }
+  EXPECT_EQ(blockSizes, (std::set<int>{2, 8, 16}));
 }
 
 // EffectEnd leaves no object, no device context and no memory block, on
@@ -186,7 +201,7 @@ TEST_F(PatternRender, EndReleasesEverything) {
     const int objects = SubLiveGdiObjects();
     const int blocks = SubLiveMemoryBlocks();
     const int dcs = SubHeldWindowDCs();
-    Open({.width = 17, .height = 11, .delay = 0});
+    Open({.width = 17, .height = 11, .delay = 1});
     DrawPicture();
     for (int i = 0; i < 30; i++) EffectStep();
     EffectEnd();
@@ -227,6 +242,13 @@ TEST_F(PatternRender, FailedAllocationDrawsNothingAndLeaksNothing) {
     EXPECT_EQ(SubLiveMemoryBlocks(), blocks) << "allocation " << failing;
     EXPECT_EQ(SubLiveGdiObjects(), objects) << "allocation " << failing;
   }
+  // Those were all of a run's blocks: failing the eighth fails none.
+  PatternOpenCanvas({.width = 9, .height = 6});
+  open = true;
+  SubFailAllocation(8);
+  EffectStart();
+  SubFailAllocation(0);
+  EXPECT_TRUE(PatternBuffersReady());
 }
 
 // An area narrower or lower than 2 pixels stays black; nothing reads

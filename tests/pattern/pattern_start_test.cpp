@@ -59,6 +59,7 @@ TEST_F(PatternStart, LaterPictureDrawsItsParametersInOrder) {
     patternEngine.animator->coarse = coarse;
     RandomSeed(seed);
     EffectStart();
+    const int next = RandomNext();
     std::vector<int> d = DrawsAfterSeed(seed, 40);
     size_t i = 0;
     EXPECT_EQ(patternEngine.animator->frequencyRange, d[i++] % 6 + 2);
@@ -89,7 +90,7 @@ TEST_F(PatternStart, LaterPictureDrawsItsParametersInOrder) {
       EXPECT_EQ(patternEngine.columnFrequency[wave], (float)(Unit(d[i++]) * 1.5 + base));
       EXPECT_EQ(patternEngine.rowFrequency[wave], (float)(Unit(d[i++]) * 1.5 + base));
     }
-    EXPECT_EQ(RandomNext(), d[i]) << "seed " << seed << ": another draw was made";
+    EXPECT_EQ(next, d[i]) << "seed " << seed << ": another number of draws";
     EXPECT_EQ(patternEngine.blockSize, 16);
     EXPECT_EQ(patternEngine.currentRow, 0);
     branches.insert(coarse * 2 + distortOn);
