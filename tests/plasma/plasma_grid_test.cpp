@@ -79,11 +79,11 @@ TEST_P(PlasmaStackBound, DepthFirstRefinementStaysInTheStack) {
   EXPECT_LE(peak, 1 + 3 * levels);
 
   // Every point of the picture holds a palette index.
+  int64_t outOfRange = 0;
   for (int32_t y = 0; y < area.height; y++) {
-    for (int32_t x = 0; x < area.width; x++) {
-      ASSERT_LE(grid.At(x, y), 234) << x << "," << y;
-    }
+    for (int32_t x = 0; x < area.width; x++) outOfRange += grid.At(x, y) > 234;
   }
+  EXPECT_EQ(outOfRange, 0);
 }
 
 // An 8K display and thin areas, whose rectangles of height (or width) 0
