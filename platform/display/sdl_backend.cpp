@@ -23,10 +23,27 @@
 // Last: it brings X11's macros (None, Bool, ...) along.
 #include <SDL_syswm.h>
 
+#if defined(__SANITIZE_ADDRESS__)
+#include <sanitizer/lsan_interface.h>
+#endif
+
 namespace sub {
 namespace {
 
 SdlStats stats;
+
+// LeakSanitizer leaves alone what SDL and the drivers it loads allocate
+// while they set up: they keep some of it to the end of the process on
+// purpose (the D-Bus connection, the OpenGL driver's state), and once a
+// driver is unloaded no stack can name the library that asked.
+struct LibraryAllocations {
+#if defined(__SANITIZE_ADDRESS__)
+  LibraryAllocations() { __lsan_disable(); }
+  ~LibraryAllocations() { __lsan_enable(); }
+#endif
+  LibraryAllocations(const LibraryAllocations&) = delete;
+  LibraryAllocations& operator=(const LibraryAllocations&) = delete;
+};
 
 struct SdlWindow final : NativeWindow {
   HWND hwnd = nullptr;
@@ -83,6 +100,7 @@ class SdlBackend final : public DisplayBackend {
     SDL_SetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "1");
     // Foreign windows are X11 windows; SDL_VIDEODRIVER still wins.
     SDL_SetHintWithPriority(SDL_HINT_VIDEODRIVER, "x11", SDL_HINT_DEFAULT);
+    LibraryAllocations setup;
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
       if (error) *error = SDL_GetError();
       return false;
@@ -124,6 +142,7 @@ class SdlBackend final : public DisplayBackend {
   bool real() const override { return true; }
 
   NativeWindow* createWindow(HWND hwnd, const NativePlacement& placement) override {
+    LibraryAllocations setup;
     auto* w = new SdlWindow;
     w->hwnd = hwnd;
     w->embedId = placement.embedInto ? placement.embedInto : embedTarget_;
@@ -258,6 +277,7 @@ class SdlBackend final : public DisplayBackend {
 
  private:
   void release(SdlWindow* w) {
+    LibraryAllocations teardown;
     if (w->texture) SDL_DestroyTexture(w->texture);
     if (w->renderer) SDL_DestroyRenderer(w->renderer);
     if (w->window) SDL_DestroyWindow(w->window);
@@ -290,12 +310,14 @@ class SdlBackend final : public DisplayBackend {
     }
     if (!w->texture || w->textureWidth != surface->width || w->textureHeight != surface->height) {
       if (w->texture) SDL_DestroyTexture(w->texture);
+      LibraryAllocations setup;
       w->texture = SDL_CreateTexture(w->renderer, SDL_PIXELFORMAT_RGB888,
                                      SDL_TEXTUREACCESS_STREAMING, surface->width, surface->height);
       w->textureWidth = surface->width;
       w->textureHeight = surface->height;
       if (!w->texture) return;
     }
+    LibraryAllocations drawing;
     void* pixels = nullptr;
     int pitch = 0;
     if (SDL_LockTexture(w->texture, nullptr, &pixels, &pitch) != 0) return;

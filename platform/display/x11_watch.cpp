@@ -78,7 +78,10 @@ void Unwatch(unsigned long id) {
 
 std::vector<Change> Poll() {
   std::vector<Change> changes;
-  if (!connection) return changes;
+  if (!connection || watched.empty()) {
+    badWindows.clear();
+    return changes;
+  }
   while (XPending(connection) > 0) {
     XEvent event;
     XNextEvent(connection, &event);

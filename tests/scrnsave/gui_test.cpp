@@ -17,6 +17,12 @@
 
 namespace {
 
+// The environment of a saver started here: the daemon's variable cleared,
+// or set to a window.
+std::vector<std::string> saverEnv(const std::string& daemonWindow = "") {
+  return {"XSCREENSAVER_WINDOW=" + daemonWindow};
+}
+
 std::string hex(unsigned long id) {
   char text[32];
   std::snprintf(text, sizeof text, "0x%lx", id);
@@ -85,7 +91,7 @@ class SaverOnDisplay : public ::testing::Test {
 
 TEST_F(SaverOnDisplay, FullScreenRunEndsOnAKey) {
   if (std::system("command -v xdotool >/dev/null 2>&1") != 0) GTEST_SKIP() << "no xdotool";
-  Process p({TEST_SAVER_PATH, "/s"}, {"XSCREENSAVER_WINDOW="});
+  Process p({TEST_SAVER_PATH, "/s"}, saverEnv());
   ASSERT_TRUE(p.waitForOutput("WM_ERASEBKGND", 20000)) << p.err();
   const ::Window w = findWindow("Screen Saver", 10000);
   ASSERT_NE(w, 0u);
@@ -105,7 +111,7 @@ TEST_F(SaverOnDisplay, FullScreenRunEndsOnAKey) {
 TEST_F(SaverOnDisplay, TerminationSignalsEndTheRunTheNormalWay) {
   for (int signal : {SIGTERM, SIGINT}) {
     SCOPED_TRACE(signal == SIGTERM ? "SIGTERM" : "SIGINT");
-    Process p({TEST_SAVER_PATH, "/s"}, {"XSCREENSAVER_WINDOW="});
+    Process p({TEST_SAVER_PATH, "/s"}, saverEnv());
     ASSERT_TRUE(p.waitForOutput("WM_ERASEBKGND", 20000)) << p.err();
     kill(p.pid(), signal);
     // Within a second as a rule; the limit here is generous for slow CI.
@@ -127,9 +133,9 @@ TEST_F(SaverOnDisplay, DrawsIntoAForeignWindowAndEndsWhenItGoes) {
     SCOPED_TRACE(l.name);
     const ::Window target = createWindow(200, 150);
     std::vector<std::string> args{TEST_SAVER_PATH};
-    std::vector<std::string> env{"XSCREENSAVER_WINDOW="};
+    std::vector<std::string> env = saverEnv();
     if (l.env) {
-      env = {"XSCREENSAVER_WINDOW=" + hex(target)};
+      env = saverEnv(hex(target));
     } else {
       args.push_back(l.option);
       args.push_back(std::string(l.option) == "/p" ? std::to_string(target) : hex(target));
@@ -153,7 +159,7 @@ TEST_F(SaverOnDisplay, AWindowIdThatDoesNotExistIsAClearError) {
   XSync(x_, False);
   for (const char* option : {"--window-id", "/p"}) {
     SCOPED_TRACE(option);
-    Process p({TEST_SAVER_PATH, option, hex(gone)}, {"XSCREENSAVER_WINDOW="});
+    Process p({TEST_SAVER_PATH, option, hex(gone)}, saverEnv());
     ASSERT_TRUE(p.wait(20000));
     EXPECT_EQ(p.exitStatus(), 1);
     EXPECT_NE(p.err().find("there is no window " + hex(gone)), std::string::npos) << p.err();

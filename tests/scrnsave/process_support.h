@@ -33,8 +33,8 @@ inline std::string ReadText(const std::string& path) {
 
 class Process {
  public:
-  // Starts args[0] with the given arguments; extraEnv entries are
-  // "NAME=value" added to this process's environment.
+  // Starts args[0] with the given arguments in this process's environment
+  // with the "NAME=value" entries of extraEnv.
   explicit Process(const std::vector<std::string>& args,
                    const std::vector<std::string>& extraEnv = {}) {
     outPath_ = TempPath("out.txt");
@@ -48,8 +48,15 @@ class Process {
     std::vector<char*> argv;
     for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
     argv.push_back(nullptr);
+    // extraEnv entries replace the variables of the same name.
     std::vector<std::string> env;
-    for (char** e = environ; *e; ++e) env.push_back(*e);
+    for (char** e = environ; *e; ++e) {
+      const std::string entry = *e;
+      const std::string name = entry.substr(0, entry.find('=') + 1);
+      bool replaced = false;
+      for (const std::string& x : extraEnv) replaced |= x.rfind(name, 0) == 0;
+      if (!replaced) env.push_back(entry);
+    }
     for (const std::string& e : extraEnv) env.push_back(e);
     std::vector<char*> envp;
     for (std::string& e : env) envp.push_back(e.data());

@@ -52,7 +52,10 @@ LRESULT WINAPI ScreenSaverProc(HWND window, UINT message, WPARAM wParam, LPARAM 
       return 0;
     case WM_TIMER:
       ++timerMessages;
-      SetPixelV(dc, client.right / 2 + timerMessages - 1, 0, RGB(255, 255, 255));
+      // TEST_SAVER_STILL: a picture that never changes, for looking at
+      // what an idle run costs.
+      if (!std::getenv("TEST_SAVER_STILL"))
+        SetPixelV(dc, client.right / 2 + timerMessages - 1, 0, RGB(255, 255, 255));
       return 0;
     case WM_DESTROY:
       if (timer != 0) {
