@@ -1,8 +1,6 @@
 // pattern32 as a program on a real X display (Xvfb in CI): it covers the
 // screen, draws, and ends on a key press. Skipped when no display can be
 // opened or xdotool is missing.
-#include <X11/Xlib.h>
-#include <X11/Xutil.h>
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <spawn.h>
@@ -15,6 +13,10 @@
 #include <filesystem>
 #include <string>
 #include <thread>
+
+// After gtest: the X11 headers define None and Bool as macros.
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
 
 extern char** environ;
 
@@ -68,6 +70,10 @@ TEST(PatternGui, FullScreenRunEndsOnAKey) {
   std::string dir = testing::TempDir() + "pattern_gui_XXXXXX";
   ASSERT_NE(mkdtemp(dir.data()), nullptr);
   setenv("SAVERS_WINDOWS_DIR", dir.c_str(), 1);
+  // Mesa's software rasteriser without its JIT compiler: under the
+  // sanitizers' slow unwinding (see CMakeLists.txt) the JIT's registration
+  // of unwind tables deadlocks inside the unwinder.
+  setenv("GALLIUM_DRIVER", "softpipe", 0);
   // Keep the pointer off the saver's never-start corner and still.
   std::system("xdotool mousemove 10 10 > /dev/null 2>&1");
 

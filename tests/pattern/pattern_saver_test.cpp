@@ -24,6 +24,12 @@ class PatternSaver : public ::testing::Test {
     dir = base;
     setenv("SAVERS_WINDOWS_DIR", dir.c_str(), 1);
     SubSetCursor(0, 0);
+    // The shell's run state is zero when a program starts; each test is a
+    // program of its own.
+    saverWindow = nullptr;
+    saverDC = nullptr;
+    saverTimerId = 0;
+    saverRunStarted = FALSE;
   }
   void TearDown() override {
     SubSaverDestroy();
