@@ -40,6 +40,9 @@ struct LibraryAllocations {
 #if defined(__SANITIZE_ADDRESS__)
   LibraryAllocations() { __lsan_disable(); }
   ~LibraryAllocations() { __lsan_enable(); }
+#else
+  LibraryAllocations() {}
+  ~LibraryAllocations() {}
 #endif
   LibraryAllocations(const LibraryAllocations&) = delete;
   LibraryAllocations& operator=(const LibraryAllocations&) = delete;

@@ -12,6 +12,7 @@
 #include "process_support.h"
 
 // Last: X11's macros would break the headers above.
+#include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 
@@ -35,13 +36,19 @@ class SaverOnDisplay : public ::testing::Test {
     if (!std::getenv("DISPLAY")) GTEST_SKIP() << "no X display (DISPLAY is not set)";
     x_ = XOpenDisplay(nullptr);
     if (!x_) GTEST_SKIP() << "cannot open the X display " << std::getenv("DISPLAY");
+    // A window that goes while we look at it is an answer, not a reason
+    // to end the test program.
+    XSetErrorHandler([](::Display*, XErrorEvent*) { return 0; });
   }
   void TearDown() override {
     if (x_) XCloseDisplay(x_);
   }
 
-  // A top-level window of ours named name, or 0 after the timeout.
-  ::Window findWindow(const char* name, int timeoutMs) {
+  // The top-level window of process pid (SDL sets _NET_WM_PID), or 0 after
+  // the timeout. By process, not by title: other programs may show windows
+  // titled "Screen Saver" on the same display.
+  ::Window findWindow(pid_t pid, int timeoutMs) {
+    const Atom pidAtom = XInternAtom(x_, "_NET_WM_PID", False);
     const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
     while (std::chrono::steady_clock::now() < end) {
       ::Window root, parent, *children = nullptr;
@@ -49,10 +56,17 @@ class SaverOnDisplay : public ::testing::Test {
       ::Window found = 0;
       if (XQueryTree(x_, DefaultRootWindow(x_), &root, &parent, &children, &n)) {
         for (unsigned int i = 0; i < n && !found; ++i) {
-          char* title = nullptr;
-          if (XFetchName(x_, children[i], &title) && title) {
-            if (std::string(title) == name) found = children[i];
-            XFree(title);
+          Atom type;
+          int format;
+          unsigned long items, after;
+          unsigned char* data = nullptr;
+          if (XGetWindowProperty(x_, children[i], pidAtom, 0, 1, False, XA_CARDINAL, &type,
+                                 &format, &items, &after, &data) == Success &&
+              data) {
+            if (items == 1 && format == 32 && *reinterpret_cast<unsigned long*>(data) ==
+                                                  static_cast<unsigned long>(pid))
+              found = children[i];
+            XFree(data);
           }
         }
         if (children) XFree(children);
@@ -93,16 +107,20 @@ TEST_F(SaverOnDisplay, FullScreenRunEndsOnAKey) {
   if (std::system("command -v xdotool >/dev/null 2>&1") != 0) GTEST_SKIP() << "no xdotool";
   Process p({TEST_SAVER_PATH, "/s"}, saverEnv());
   ASSERT_TRUE(p.waitForOutput("WM_ERASEBKGND", 20000)) << p.err();
-  const ::Window w = findWindow("Screen Saver", 10000);
+  const ::Window w = findWindow(p.pid(), 10000);
   ASSERT_NE(w, 0u);
+  char* title = nullptr;
+  ASSERT_TRUE(XFetchName(x_, w, &title) && title);
+  EXPECT_STREQ(title, "Screen Saver");
+  XFree(title);
   XWindowAttributes a;
   ASSERT_TRUE(XGetWindowAttributes(x_, w, &a));
   EXPECT_EQ(a.width, DisplayWidth(x_, DefaultScreen(x_)));
   EXPECT_EQ(a.height, DisplayHeight(x_, DefaultScreen(x_)));
   EXPECT_TRUE(waitForPixel(w, 10, 10, 0xFFFFFF, 10000));  // the test saver's white half
-  // A real key event through the XTEST extension, as a user's would come.
-  std::this_thread::sleep_for(std::chrono::milliseconds(300));
-  ASSERT_EQ(std::system("xdotool key Escape"), 0);
+  // A key event sent to the saver's window, so that no other program on
+  // the display gets it.
+  ASSERT_EQ(std::system(("xdotool key --window " + std::to_string(w) + " Escape").c_str()), 0);
   ASSERT_TRUE(p.wait(10000)) << "the saver did not end on the key";
   EXPECT_EQ(p.exitStatus(), 0) << p.err();
   EXPECT_NE(p.out().find("test saver: WM_DESTROY"), std::string::npos);
