@@ -76,11 +76,6 @@ TEST(Plasma32Display, RunsFullScreenAndEndsOnAKey) {
   pid_t child = fork();
   ASSERT_GE(child, 0);
   if (child == 0) {
-    // The display libraries leave blocks behind at exit on their own, which
-    // a sanitizer build would report as the saver's; the saver's own
-    // clean-up is checked by the headless runs.
-    std::string asan = getenv("ASAN_OPTIONS") ? getenv("ASAN_OPTIONS") : "";
-    setenv("ASAN_OPTIONS", (asan + (asan.empty() ? "" : ":") + "detect_leaks=0").c_str(), 1);
     execl(PLASMA32_PATH, "plasma32", "/s", static_cast<char*>(nullptr));
     _exit(127);
   }
