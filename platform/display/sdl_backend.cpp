@@ -311,6 +311,10 @@ class SdlBackend final : public DisplayBackend {
       lutVersion_ = screen().paletteVersion;
       stats.lutBuilds++;
     }
+    // A presentation that fails is not tried again before the next refresh
+    // either, so that a broken renderer cannot make the loop spin.
+    w->lastPresentMs = now;
+    w->presented = true;
     if (!w->texture || w->textureWidth != surface->width || w->textureHeight != surface->height) {
       if (w->texture) SDL_DestroyTexture(w->texture);
       LibraryAllocations setup;
@@ -328,11 +332,9 @@ class SdlBackend final : public DisplayBackend {
     SDL_UnlockTexture(w->texture);
     SDL_RenderCopy(w->renderer, w->texture, nullptr, nullptr);
     SDL_RenderPresent(w->renderer);
-    w->presented = true;
     w->exposed = false;
     w->shownVersion = surface->version;
     w->shownPalette = screen().paletteVersion;
-    w->lastPresentMs = now;
     stats.presents++;
   }
 

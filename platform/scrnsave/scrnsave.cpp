@@ -146,7 +146,8 @@ int runOnBackend(const SubCommandLine& cmd) {
     HWND window = CreateSaverWindow(parent, width, height, true);
     if (window) {
       RunMessageLoop(programName);
-    } else if (IsWindow(parent) && WindowNativeLost(parent)) {
+    } else if (WindowCreationFailedOnDisplay()) {
+      std::fprintf(stderr, "%s: cannot create the saver window on this display\n", programName);
       status = 1;
     }
   }

@@ -72,6 +72,10 @@ void WindowSetSize(HWND window, int width, int height);
 void WindowNoteNativeLost(HWND window);
 bool WindowNativeLost(HWND window);
 
+// True when the last CreateWindowEx failed because the display backend
+// could not make the native window (the window was destroyed again).
+bool WindowCreationFailedOnDisplay();
+
 // Windows in creation order (the desktop excluded).
 std::vector<HWND> WindowList();
 

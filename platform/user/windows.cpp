@@ -24,6 +24,7 @@ struct Registry {
   HWND desktop = nullptr;
   std::shared_ptr<Surface> screenSurface;
   WORD nextAtom = 0xC000;
+  bool nativeFailed = false;  // the last CreateWindowEx found no native window
 };
 
 Registry& registry() {
@@ -80,6 +81,8 @@ void eraseTree(HWND window) {
 Window* WindowGet(HWND window) { return HandleGet<Window>(window); }
 
 std::vector<HWND> WindowList() { return registry().windows; }
+
+bool WindowCreationFailedOnDisplay() { return registry().nativeFailed; }
 
 std::shared_ptr<Surface> WindowSurface(HWND window) {
   Window* w = WindowGet(window);
@@ -186,6 +189,7 @@ BOOL UnregisterClass(LPCSTR className, HINSTANCE) {
 HWND CreateWindowEx(DWORD exStyle, LPCSTR className, LPCSTR windowName, DWORD style, int x,
                     int y, int width, int height, HWND parent, HMENU, HINSTANCE instance,
                     LPVOID param) {
+  sub::registry().nativeFailed = false;
   auto windowClass = sub::findClass(className);
   if (!windowClass) return nullptr;
   Window* parentWindow = nullptr;
@@ -259,6 +263,13 @@ HWND CreateWindowEx(DWORD exStyle, LPCSTR className, LPCSTR windowName, DWORD st
     placement.embedInto = p && p->foreign ? p->nativeId : 0;
     placement.title = w->title;
     w->native = sub::display().createWindow(h, placement);
+    // On a real display a window that cannot be shown is no window: the
+    // program could neither be seen nor closed by its user.
+    if (!w->native && sub::display().real()) {
+      DestroyWindow(h);
+      sub::registry().nativeFailed = true;
+      return nullptr;
+    }
   }
   if (style & WS_VISIBLE) ShowWindow(h, SW_SHOW);
   return WindowGet(h) ? h : nullptr;

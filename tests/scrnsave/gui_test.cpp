@@ -103,27 +103,43 @@ class SaverOnDisplay : public ::testing::Test {
   ::Display* x_ = nullptr;
 };
 
-TEST_F(SaverOnDisplay, FullScreenRunEndsOnAKey) {
+TEST_F(SaverOnDisplay, FullScreenRunEndsOnAKeyAButtonOrAMovement) {
   if (std::system("command -v xdotool >/dev/null 2>&1") != 0) GTEST_SKIP() << "no xdotool";
-  Process p({TEST_SAVER_PATH, "/s"}, saverEnv());
-  ASSERT_TRUE(p.waitForOutput("WM_ERASEBKGND", 20000)) << p.err();
-  const ::Window w = findWindow(p.pid(), 10000);
-  ASSERT_NE(w, 0u);
-  char* title = nullptr;
-  ASSERT_TRUE(XFetchName(x_, w, &title) && title);
-  EXPECT_STREQ(title, "Screen Saver");
-  XFree(title);
-  XWindowAttributes a;
-  ASSERT_TRUE(XGetWindowAttributes(x_, w, &a));
-  EXPECT_EQ(a.width, DisplayWidth(x_, DefaultScreen(x_)));
-  EXPECT_EQ(a.height, DisplayHeight(x_, DefaultScreen(x_)));
-  EXPECT_TRUE(waitForPixel(w, 10, 10, 0xFFFFFF, 10000));  // the test saver's white half
-  // A key event sent to the saver's window, so that no other program on
-  // the display gets it.
-  ASSERT_EQ(std::system(("xdotool key --window " + std::to_string(w) + " Escape").c_str()), 0);
-  ASSERT_TRUE(p.wait(10000)) << "the saver did not end on the key";
-  EXPECT_EQ(p.exitStatus(), 0) << p.err();
-  EXPECT_NE(p.out().find("test saver: WM_DESTROY"), std::string::npos);
+  struct Input {
+    const char* name;
+    const char* command;  // %s: the saver's window
+  } inputs[] = {
+      // Key and button go to the saver's window only, so that no other
+      // program on the display gets them; the movement is a real one of the
+      // pointer.
+      {"key", "xdotool key --window %s Escape"},
+      {"button", "xdotool click --window %s 1"},
+      {"movement", "xdotool mousemove_relative -- 40 -30"},
+  };
+  for (const Input& input : inputs) {
+    SCOPED_TRACE(input.name);
+    Process p({TEST_SAVER_PATH, "/s"}, saverEnv());
+    ASSERT_TRUE(p.waitForOutput("WM_ERASEBKGND", 20000)) << p.err();
+    const ::Window w = findWindow(p.pid(), 10000);
+    ASSERT_NE(w, 0u);
+    char* title = nullptr;
+    ASSERT_TRUE(XFetchName(x_, w, &title) && title);
+    EXPECT_STREQ(title, "Screen Saver");
+    XFree(title);
+    XWindowAttributes a;
+    ASSERT_TRUE(XGetWindowAttributes(x_, w, &a));
+    EXPECT_EQ(a.width, DisplayWidth(x_, DefaultScreen(x_)));
+    EXPECT_EQ(a.height, DisplayHeight(x_, DefaultScreen(x_)));
+    EXPECT_TRUE(waitForPixel(w, 10, 10, 0xFFFFFF, 10000));  // the test saver's white half
+    // What a new window gets at once under the pointer does not end it.
+    EXPECT_FALSE(p.wait(300)) << "the saver ended by itself";
+    char command[128];
+    std::snprintf(command, sizeof command, input.command, std::to_string(w).c_str());
+    ASSERT_EQ(std::system(command), 0);
+    ASSERT_TRUE(p.wait(10000)) << "the saver did not end on the " << input.name;
+    EXPECT_EQ(p.exitStatus(), 0) << p.err();
+    EXPECT_NE(p.out().find("test saver: WM_DESTROY"), std::string::npos);
+  }
 }
 
 TEST_F(SaverOnDisplay, TerminationSignalsEndTheRunTheNormalWay) {
