@@ -433,8 +433,11 @@ uint32_t PictureHash(int width, int height) {
 // give the very same pictures.
 TEST_F(StainTest, FirstPicturesMatchTheirGoldenHashesInBothBuilds) {
   const uint32_t golden[] = {1420457495u, 713928480u,  3307670287u, 3097882139u,
-                             2239833545u, 1037637385u, 2582003485u};
+                             2239833545u, 1526346908u, 2582003485u};
   for (int type = STAIN_FLAT; type <= STAIN_RANDOM; type++) {
+    // The node array as a program starts: STAIN_BUBBLE2 reads the entry
+    // after the last node, which earlier pictures may have written.
+    for (StainNode& node : stainNodes) node = StainNode{};
     Start({.width = 48, .height = 36, .nodes = 3, .type = type}, 777);
     Steps(35);
     EXPECT_EQ(PictureHash(48, 36), golden[type]) << "type " << type;
