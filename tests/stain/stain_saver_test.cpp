@@ -5,7 +5,9 @@
 #include <spawn.h>
 #include <sys/wait.h>
 
+#include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -14,6 +16,7 @@
 #include "display/png.h"
 #include "effects/stain/stain.h"
 #include "shell/saver.h"
+#include "palette/palette.h"
 #include "shell/settings.h"
 #include "substitute.h"
 #include "substitute_scrnsave.h"
@@ -91,6 +94,48 @@ TEST_F(StainSaverTest, RunsWithTheDefaultSettingsWhenTheSectionIsAbsent) {
     EXPECT_EQ(stainEngine.animator->durationMs, 5000);
     EXPECT_EQ(stainEngine.animator->shifted, 0);
     EXPECT_EQ(stainEngine.animator->frequencyRange, 27);
+    SubSaverDestroy();
+  }
+}
+
+// The built-in presets in their order of adding, and what a run makes of
+// each one's seven numbers once they stand in the settings file.
+TEST_F(StainSaverTest, BuiltInPresetsAreTheEightStainTextsAndEachRunsAsWritten) {
+  const char* const expected[] = {
+      "Default ..... [2,27,4,20,5,1,4]",
+      "Cats Eye ..... [2,13,2,10,5,1,2]",
+      "Cockroach ..... [2,13,4,20,6,0,0]",
+      "In And Out ..... [2,13,1,10,5,0,1]",
+      "Ordered Interference ..... [2,12,3,10,5,0,1]",
+      "Orion ..... [3,5,0,10,1,0,2]",
+      "Stained Glass ..... [2,12,4,10,5,0,2]",
+      "Supernova ..... [2,12,5,10,5,0,0]",
+  };
+  ASSERT_EQ(effectSaverData.builtInPresetCount, 8);
+  for (int i = 0; i < 8; i++) {
+    const char* text = effectSaverData.builtInPresets[i];
+    SCOPED_TRACE(text);
+    EXPECT_STREQ(text, expected[i]);
+    int v[7];
+    ASSERT_EQ(std::sscanf(std::strchr(text, '[') + 1, "%d,%d,%d,%d,%d,%d,%d]", &v[0], &v[1], &v[2],
+                          &v[3], &v[4], &v[5], &v[6]),
+              7);
+    WriteControlIni("[Screen Saver.Stain]\nNumPts=" + std::to_string(v[0]) +
+                    "\nDensity=" + std::to_string(v[1]) + "\nType=" + std::to_string(v[2]) +
+                    "\nDelay=" + std::to_string(v[3]) + "\nTweak=" + std::to_string(v[4]) +
+                    "\nShifted=" + std::to_string(v[5]) + "\nEffect=" + std::to_string(v[6]) +
+                    "\n");
+    saverRunStarted = FALSE;
+    ASSERT_NE(SubSaverCreate(Screen(64, 48)), nullptr);
+    SubSaverShow();
+    EXPECT_EQ(stainEngine.nodeCount, v[0]);
+    EXPECT_EQ(stainEngine.density, v[1]);
+    EXPECT_EQ(stainEngine.stainType, v[2]);
+    EXPECT_EQ(stainEngine.holdMs, v[3] * 1000);
+    ASSERT_NE(stainEngine.animator, nullptr);
+    EXPECT_EQ(stainEngine.animator->durationMs, v[4] * 1000);
+    EXPECT_EQ(stainEngine.animator->shifted, v[5]);
+    EXPECT_EQ(rememberedMode, v[6]);
     SubSaverDestroy();
   }
 }
