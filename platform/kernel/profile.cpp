@@ -173,7 +173,7 @@ std::string nonEmptyEnv(const char* name) {
 std::string windowsDirectory() {
   std::string dir = nonEmptyEnv("SAVERS_WINDOWS_DIR");
   if (!dir.empty()) return dir;
-  // The base directory specification ignores a relative XDG_CONFIG_HOME.
+  // XDG base-directory rules ignore a relative XDG_CONFIG_HOME.
   const std::string xdg = nonEmptyEnv("XDG_CONFIG_HOME");
   if (!xdg.empty() && xdg.front() == '/') return xdg + "/palette-savers";
   std::string home = nonEmptyEnv("HOME");
