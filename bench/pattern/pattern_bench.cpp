@@ -9,7 +9,7 @@
 
 #include "effects/pattern/pattern.h"
 #include "substitute.h"
-#include "tests/pattern/pattern_test_shell.h"
+#include "tests/pattern/pattern_setup.h"
 
 namespace {
 
@@ -21,7 +21,8 @@ void PatternStep(benchmark::State& state) {
   const int distort = static_cast<int>(state.range(2));
   SubUseVirtualClock(1000);
   RandomSeed(99);
-  PatternOpenCanvas({.width = 1920, .height = 1080, .waves = waves, .type = type, .delay = 0});
+  OpenEffectCanvas(
+      PatternSetup{.width = 1920, .height = 1080, .waves = waves, .type = type, .delay = 0}.canvas());
   EffectAllocate();
   EffectStart();
   for (auto _ : state) {
@@ -33,7 +34,7 @@ void PatternStep(benchmark::State& state) {
   }
   state.SetItemsProcessed(state.iterations());
   EffectEnd();
-  PatternCloseCanvas();
+  CloseEffectCanvas();
 }
 BENCHMARK(PatternStep)
     ->ArgNames({"type", "waves", "distort"})

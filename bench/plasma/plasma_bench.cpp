@@ -4,14 +4,14 @@
 
 #include "effects/plasma/plasma.h"
 #include "substitute.h"
-#include "tests/plasma/plasma_test_shell.h"
+#include "tests/plasma/plasma_setup.h"
 
 namespace {
 
 void OpenRun(int width, int height) {
   SubUseVirtualClock(1000);
   plasmaEngine = PlasmaEngine{};
-  PlasmaOpenCanvas({width, height});
+  OpenEffectCanvas(PlasmaSetup{width, height}.canvas());
   RandomSeed(1);
   EffectAllocate();
   EffectStart();
@@ -19,7 +19,7 @@ void OpenRun(int width, int height) {
 
 void CloseRun() {
   EffectEnd();
-  PlasmaCloseCanvas();
+  CloseEffectCanvas();
 }
 
 // One picture from its four corners to its last rectangle, as the steps

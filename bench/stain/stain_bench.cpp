@@ -7,21 +7,22 @@
 
 #include "effects/stain/stain.h"
 #include "substitute.h"
-#include "tests/stain/stain_test_shell.h"
+#include "tests/stain/stain_setup.h"
 
 namespace {
 
 void StainStep(benchmark::State& state) {
   SubUseVirtualClock(1000);
   RandomSeed(99);
-  StainOpenCanvas({.width = 1920, .height = 1080, .nodes = 4, .density = 27,
-                   .type = static_cast<int>(state.range(0)), .delay = 0});
+  OpenEffectCanvas(StainSetup{.width = 1920, .height = 1080, .nodes = 4, .density = 27,
+                              .type = static_cast<int>(state.range(0)), .delay = 0}
+                       .canvas());
   EffectAllocate();
   EffectStart();
   for (auto _ : state) EffectStep();
   state.SetItemsProcessed(state.iterations());
   EffectEnd();
-  StainCloseCanvas();
+  CloseEffectCanvas();
 }
 BENCHMARK(StainStep)->DenseRange(STAIN_FLAT, STAIN_RANDOM)->ArgName("type");
 

@@ -10,7 +10,7 @@
 
 #include "effects/pattern/pattern.h"
 #include "substitute.h"
-#include "tests/pattern/pattern_test_shell.h"
+#include "tests/pattern/pattern_setup.h"
 
 namespace {
 
@@ -25,7 +25,7 @@ class PatternRender : public ::testing::Test {
   }
 
   void Open(const PatternSetup& setup) {
-    PatternOpenCanvas(setup);
+    OpenEffectCanvas(setup.canvas());
     open = true;
     RandomSeed(4242);
     EffectAllocate();
@@ -34,7 +34,7 @@ class PatternRender : public ::testing::Test {
   void Close() {
     if (!open) return;
     EffectEnd();
-    PatternCloseCanvas();
+    CloseEffectCanvas();
     open = false;
   }
   bool Held() const { return GetTickCount() < patternEngine.holdUntil; }
@@ -136,7 +136,7 @@ TEST_F(PatternRender, CoarseBandStretches39SamplesOver639Columns) {
   for (int y : {0, 15}) {
     int k = 0;
     for (int x = 0; x < 639; x++) {
-      const int value = IndexAt(x, y) - PATTERN_TEST_FIRST_ANIMATED;
+      const int value = IndexAt(x, y) - kFirstAnimatedIndex;
       while (k < 39 && value != (16 * k) % 235) k++;
       ASSERT_LT(k, 39) << "column " << x << " of row " << y << " shows " << value
                        << ", out of order or no sample";
@@ -147,8 +147,8 @@ TEST_F(PatternRender, CoarseBandStretches39SamplesOver639Columns) {
   EXPECT_EQ(IndexAt(0, 16), 0) << "the band is 16 rows high";
 
   while (!Held()) EffectStep();
-  EXPECT_EQ(IndexAt(639, 0) - PATTERN_TEST_FIRST_ANIMATED, 639 % 235);
-  EXPECT_EQ(IndexAt(638, 19) - PATTERN_TEST_FIRST_ANIMATED, 638 % 235);
+  EXPECT_EQ(IndexAt(639, 0) - kFirstAnimatedIndex, 639 % 235);
+  EXPECT_EQ(IndexAt(638, 19) - kFirstAnimatedIndex, 638 % 235);
 }
 
 // On a low-colour device every band is a row of FillRect blocks, each in
@@ -206,7 +206,7 @@ TEST_F(PatternRender, EndReleasesEverything) {
     for (int i = 0; i < 30; i++) EffectStep();
     EffectEnd();
     EXPECT_EQ(SubWindowColor(saverWindow, 5, 5), RGB(0, 0, 0));
-    PatternCloseCanvas();
+    CloseEffectCanvas();
     open = false;
     EXPECT_EQ(SubLiveGdiObjects(), objects) << bits << " bits";
     EXPECT_EQ(SubLiveMemoryBlocks(), blocks) << bits << " bits";
@@ -222,7 +222,7 @@ TEST_F(PatternRender, FailedAllocationDrawsNothingAndLeaksNothing) {
   for (int failing = 1; failing <= 7; failing++) {
     const int blocks = SubLiveMemoryBlocks();
     const int objects = SubLiveGdiObjects();
-    PatternOpenCanvas({.width = 9, .height = 6});
+    OpenEffectCanvas(PatternSetup{.width = 9, .height = 6}.canvas());
     open = true;
     testing::internal::CaptureStderr();
     SubFailAllocation(failing);
@@ -243,7 +243,7 @@ TEST_F(PatternRender, FailedAllocationDrawsNothingAndLeaksNothing) {
     EXPECT_EQ(SubLiveGdiObjects(), objects) << "allocation " << failing;
   }
   // Those were all of a run's blocks: failing the eighth fails none.
-  PatternOpenCanvas({.width = 9, .height = 6});
+  OpenEffectCanvas(PatternSetup{.width = 9, .height = 6}.canvas());
   open = true;
   SubFailAllocation(8);
   EffectStart();

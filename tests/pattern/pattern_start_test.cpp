@@ -9,7 +9,7 @@
 
 #include "effects/pattern/pattern.h"
 #include "substitute.h"
-#include "tests/pattern/pattern_test_shell.h"
+#include "tests/pattern/pattern_setup.h"
 
 namespace {
 
@@ -28,7 +28,7 @@ class PatternStart : public ::testing::Test {
   void TearDown() override { Close(); }
 
   void Open(const PatternSetup& setup) {
-    PatternOpenCanvas(setup);
+    OpenEffectCanvas(setup.canvas());
     open = true;
     RandomSeed(77);
     EffectAllocate();
@@ -38,7 +38,7 @@ class PatternStart : public ::testing::Test {
   void Close() {
     if (!open) return;
     EffectEnd();
-    PatternCloseCanvas();
+    CloseEffectCanvas();
     open = false;
   }
 

@@ -10,11 +10,23 @@
 
 #include "effects/plasma/plasma.h"
 #include "substitute.h"
-#include "tests/plasma/plasma_test_shell.h"
+#include "tests/plasma/plasma_setup.h"
 
 namespace {
 
 constexpr DWORD kStart = 50000;
+
+// The picture held in the image buffer, as it would be shown (row 0 of the
+// image is the bottom row of the window).
+std::vector<int> PlasmaImageIndices(void) {
+  std::vector<int> image;
+  for (int y = effectSettings.height - 1; y >= 0; y--) {
+    for (int x = 0; x < effectSettings.width; x++) {
+      image.push_back(plasmaEngine.imageBits[static_cast<size_t>(y) * plasmaEngine.imageStride + x]);
+    }
+  }
+  return image;
+}
 
 class PlasmaRun : public ::testing::Test {
  protected:
@@ -36,7 +48,7 @@ class PlasmaRun : public ::testing::Test {
   }
 
   void Open(const PlasmaSetup& setup, unsigned seed = 1) {
-    PlasmaOpenCanvas(setup);
+    OpenEffectCanvas(setup.canvas());
     open_ = true;
     RandomSeed(seed);
     EffectAllocate();
@@ -46,8 +58,8 @@ class PlasmaRun : public ::testing::Test {
   void End() {
     EffectEnd();
     // The window is black again.
-    for (int index : PlasmaShownIndices()) ASSERT_EQ(index, -PLASMA_TEST_FIRST_ANIMATED);
-    PlasmaCloseCanvas();
+    for (int index : CanvasIndices()) ASSERT_EQ(index, -kFirstAnimatedIndex);
+    CloseEffectCanvas();
     open_ = false;
   }
 
@@ -84,7 +96,7 @@ TEST_F(PlasmaRun, FirstStepShowsTheImageAsStartLeftIt) {
     if (c.width % 4 == 0) expected[static_cast<size_t>((c.height - 2) * c.width)] = Point(c.width, 0);
     StepAt(kStart);
     ASSERT_NE(plasmaEngine.stackCount, 0);
-    EXPECT_EQ(PlasmaShownIndices(), expected);
+    EXPECT_EQ(CanvasIndices(), expected);
     End();
   }
 }
@@ -96,7 +108,7 @@ TEST_F(PlasmaRun, OneByOneWindowShowsTheCornerAlone) {
   StepAt(kStart);
   EXPECT_EQ(plasmaEngine.stackCount, 0);
   EXPECT_EQ(plasmaEngine.firstImageShown, 1);
-  EXPECT_EQ(PlasmaShownIndices(), std::vector<int>{Point(0, 0)});
+  EXPECT_EQ(CanvasIndices(), std::vector<int>{Point(0, 0)});
 }
 
 TEST_F(PlasmaRun, GrowingFirstImageIsShownEvery2000Ms) {
@@ -109,16 +121,16 @@ TEST_F(PlasmaRun, GrowingFirstImageIsShownEvery2000Ms) {
   while (plasmaEngine.firstImageShown == 0) {
     ASSERT_LT(tick, kStart + 60000u);
     std::vector<int> before = PlasmaImageIndices();
-    std::vector<int> screenBefore = PlasmaShownIndices();
+    std::vector<int> screenBefore = CanvasIndices();
     StepAt(tick);
     bool due = shows == 0 || tick > lastShown + PLASMA_GROW_BLIT_MS;
     if (plasmaEngine.firstImageShown) {
-      EXPECT_EQ(PlasmaShownIndices(), PlasmaImageIndices()) << tick - kStart;
+      EXPECT_EQ(CanvasIndices(), PlasmaImageIndices()) << tick - kStart;
     } else if (due) {
       // Shown as it stood before this step refined it further.
-      EXPECT_EQ(PlasmaShownIndices(), before) << tick - kStart;
+      EXPECT_EQ(CanvasIndices(), before) << tick - kStart;
     } else {
-      EXPECT_EQ(PlasmaShownIndices(), screenBefore) << tick - kStart;
+      EXPECT_EQ(CanvasIndices(), screenBefore) << tick - kStart;
     }
     if (due) {
       lastShown = tick;
@@ -135,14 +147,14 @@ TEST_F(PlasmaRun, FinishedImageWaitsForItsTime) {
   StepAt(kStart);
   ASSERT_EQ(plasmaEngine.firstImageShown, 1);
   std::vector<int> first = PlasmaImageIndices();
-  EXPECT_EQ(PlasmaShownIndices(), first);
+  EXPECT_EQ(CanvasIndices(), first);
 
   StepAt(kStart + 2000);  // not past its end: waits
-  EXPECT_EQ(PlasmaShownIndices(), first);
+  EXPECT_EQ(CanvasIndices(), first);
   EXPECT_EQ(plasmaEngine.stackCount, 0);
 
   StepAt(kStart + 2001);  // shown again, unchanged, and the next begins
-  EXPECT_EQ(PlasmaShownIndices(), first);
+  EXPECT_EQ(CanvasIndices(), first);
   EXPECT_EQ(plasmaEngine.stackCount, 1);
   EXPECT_EQ(plasmaEngine.imageEndTime, kStart + 2001 + 2000);
 
@@ -150,12 +162,12 @@ TEST_F(PlasmaRun, FinishedImageWaitsForItsTime) {
   EXPECT_EQ(plasmaEngine.stackCount, 0);
   std::vector<int> second = PlasmaImageIndices();
   ASSERT_NE(second, first);
-  EXPECT_EQ(PlasmaShownIndices(), first);
+  EXPECT_EQ(CanvasIndices(), first);
 
   StepAt(kStart + 4001);
-  EXPECT_EQ(PlasmaShownIndices(), first);
+  EXPECT_EQ(CanvasIndices(), first);
   StepAt(kStart + 4002);
-  EXPECT_EQ(PlasmaShownIndices(), second);
+  EXPECT_EQ(CanvasIndices(), second);
   EXPECT_EQ(plasmaEngine.stackCount, 1);
 }
 
@@ -168,7 +180,7 @@ TEST_F(PlasmaRun, SlowImageIsShownWhenComplete) {
     tick += 250;
   }
   ASSERT_EQ(plasmaEngine.stackCount, 1);  // the next build began at once
-  std::vector<int> first = PlasmaShownIndices();
+  std::vector<int> first = CanvasIndices();
 
   // Built unseen; shown by the step that completes it, which also begins
   // the next image.
@@ -178,7 +190,7 @@ TEST_F(PlasmaRun, SlowImageIsShownWhenComplete) {
     int stackBefore = plasmaEngine.stackCount;
     StepAt(tick);
     steps++;
-    if (PlasmaShownIndices() != first) {
+    if (CanvasIndices() != first) {
       EXPECT_GT(stackBefore, 0);
       EXPECT_EQ(plasmaEngine.stackCount, 1);
       EXPECT_EQ(plasmaEngine.imageEndTime, tick + 1000);
@@ -256,7 +268,7 @@ TEST_F(PlasmaRun, SameSeedGivesTheSamePictureInBothBuilds) {
   DWORD tick = kStart;
   while (plasmaEngine.firstImageShown == 0) StepAt(tick++);
   uint32_t hash = 2166136261u;
-  for (int index : PlasmaShownIndices()) hash = (hash ^ static_cast<uint32_t>(index)) * 16777619u;
+  for (int index : CanvasIndices()) hash = (hash ^ static_cast<uint32_t>(index)) * 16777619u;
   EXPECT_EQ(hash, 3236831866u);
 }
 
@@ -265,7 +277,7 @@ TEST_F(PlasmaRun, SameSeedGivesTheSamePictureInBothBuilds) {
 class PlasmaFailedBuffers : public PlasmaRun, public ::testing::WithParamInterface<int> {};
 
 TEST_P(PlasmaFailedBuffers, RunWithoutBuffersStaysBlackAndEndsClean) {
-  PlasmaOpenCanvas({24, 16});
+  OpenEffectCanvas(PlasmaSetup{24, 16}.canvas());
   // How many blocks the animator takes.
   int before = SubLiveMemoryBlocks();
   PaletteAnimator* probe = PaletteCreate(saverDC);
@@ -285,7 +297,7 @@ TEST_P(PlasmaFailedBuffers, RunWithoutBuffersStaysBlackAndEndsClean) {
   EXPECT_EQ(SubLiveGdiObjects(), gdiObjects + 1);             // the animated palette
 
   for (DWORD t = 0; t < 5000; t += 500) StepAt(kStart + t);
-  for (int index : PlasmaShownIndices()) ASSERT_EQ(index, -PLASMA_TEST_FIRST_ANIMATED);
+  for (int index : CanvasIndices()) ASSERT_EQ(index, -kFirstAnimatedIndex);
 
   // A later start (a module's next start message) gets its buffers and
   // keeps the one animator.
@@ -298,7 +310,7 @@ TEST_P(PlasmaFailedBuffers, RunWithoutBuffersStaysBlackAndEndsClean) {
 
   EffectEnd();
   EXPECT_EQ(plasmaEngine.animator, nullptr);
-  PlasmaCloseCanvas();
+  CloseEffectCanvas();
 }
 
 INSTANTIATE_TEST_SUITE_P(Blocks, PlasmaFailedBuffers, ::testing::Values(1, 2),

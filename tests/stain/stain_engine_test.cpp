@@ -11,7 +11,7 @@
 
 #include "effects/stain/stain.h"
 #include "substitute.h"
-#include "tests/stain/stain_test_shell.h"
+#include "tests/stain/stain_setup.h"
 
 namespace {
 
@@ -20,7 +20,7 @@ constexpr int kHookDone = -1;  // the 16-bit saver's hooks answer -1
 #else
 constexpr int kHookDone = 0;
 #endif
-constexpr int kBlack = -STAIN_TEST_FIRST_ANIMATED;
+constexpr int kBlack = -kFirstAnimatedIndex;
 
 // The runtime's generator, to predict the draws of a run from its seed.
 struct Lcg {
@@ -41,7 +41,7 @@ class StainTest : public ::testing::Test {
   void Open(const StainSetup& setup, unsigned seed) {
     setup_ = setup;
     RandomSeed(seed);
-    StainOpenCanvas(setup);
+    OpenEffectCanvas(setup.canvas());
     open_ = true;
   }
   void Start(const StainSetup& setup, unsigned seed = 1) {
@@ -54,13 +54,13 @@ class StainTest : public ::testing::Test {
   }
   void Finish() {
     EffectEnd();
-    StainCloseCanvas();
+    CloseEffectCanvas();
     open_ = false;
   }
   std::vector<int> Snapshot() const {
     std::vector<int> pixels;
     for (int y = 0; y < setup_.height; y++) {
-      for (int x = 0; x < setup_.width; x++) pixels.push_back(StainIndexAt(x, y));
+      for (int x = 0; x < setup_.width; x++) pixels.push_back(CanvasIndexAt(x, y));
     }
     return pixels;
   }
@@ -82,7 +82,7 @@ TEST_F(StainTest, APictureTakesHeightMinusOneDrawingStepsAndIsThenHeld) {
       ASSERT_EQ(stainEngine.newImageRequested, 0) << "finished early, at step " << i;
       ASSERT_EQ(stainEngine.row, i);
       EffectStep();
-      for (int x = 0; x < c.width - 1; x++) ASSERT_GE(StainIndexAt(x, i), 0) << "row " << i;
+      for (int x = 0; x < c.width - 1; x++) ASSERT_GE(CanvasIndexAt(x, i), 0) << "row " << i;
       EXPECT_EQ(stainEngine.animator->waveLocked, 1);
     }
     EXPECT_EQ(stainEngine.newImageRequested, 1);
@@ -132,22 +132,22 @@ TEST_F(StainTest, FinishedPicturesHaveABlackLastColumnAndAMirroredBottomRow) {
         if (picture == 0) {
           for (int r = 0; r < lastRow / 2; r++) {
             for (int x = 0; x < c.width - 1; x++) {
-              ASSERT_EQ(StainIndexAt(x, lastRow - r), StainIndexAt(x, r)) << "preview row " << r;
+              ASSERT_EQ(CanvasIndexAt(x, lastRow - r), CanvasIndexAt(x, r)) << "preview row " << r;
             }
           }
         }
         Steps(lastRow - lastRow / 2);
         ASSERT_EQ(stainEngine.newImageRequested, 1);
         for (int y = 0; y < c.height; y++) {
-          ASSERT_EQ(StainIndexAt(c.width - 1, y), kBlack) << "last column, row " << y;
+          ASSERT_EQ(CanvasIndexAt(c.width - 1, y), kBlack) << "last column, row " << y;
         }
         for (int x = 0; x < c.width - 1; x++) {
           for (int y = 0; y < lastRow; y++) {
-            int index = StainIndexAt(x, y);
+            int index = CanvasIndexAt(x, y);
             ASSERT_TRUE(index >= 0 && index < STAIN_INDEX_COUNT) << x << "," << y << ": " << index;
           }
-          int expectedBottom = c.height > 2 ? StainIndexAt(x, 0) : kBlack;
-          ASSERT_EQ(StainIndexAt(x, lastRow), expectedBottom) << "bottom row, x " << x;
+          int expectedBottom = c.height > 2 ? CanvasIndexAt(x, 0) : kBlack;
+          ASSERT_EQ(CanvasIndexAt(x, lastRow), expectedBottom) << "bottom row, x " << x;
         }
       }
       Finish();
@@ -244,7 +244,7 @@ TEST_F(StainTest, EveryPixelFollowsFromTheNodes) {
     for (int y = 0; y < c.height - 1; y += c.rowStride) {
       for (int x = 0; x < c.width - 1; x++) {
         int expected = ExpectedIndex(x, y);
-        int shown = StainIndexAt(x, y);
+        int shown = CanvasIndexAt(x, y);
         if (shown != expected && mismatches++ < 5) {
           ADD_FAILURE() << "pixel " << x << "," << y << ": " << shown << ", expected " << expected;
         }
@@ -262,7 +262,7 @@ TEST_F(StainTest, Bubble2PixelOnANodeHasIndexZero) {
       Start({.width = 64, .height = 48, .nodes = nodes, .type = STAIN_BUBBLE2}, seed);
       Steps(47);
       for (int k = 0; k < nodes; k++) {
-        EXPECT_EQ(StainIndexAt(stainNodes[k].x, stainNodes[k].y), 0) << "node " << k;
+        EXPECT_EQ(CanvasIndexAt(stainNodes[k].x, stainNodes[k].y), 0) << "node " << k;
       }
       Finish();
     }
@@ -382,7 +382,7 @@ TEST_F(StainTest, EffectEndReleasesEveryBlockObjectAndTheWindowsContext) {
   EXPECT_EQ(SubLiveGdiObjects(), objects);
   EXPECT_EQ(SubHeldWindowDCs(), 0);
   EXPECT_EQ(stainEngine.firstImageDone, 0);
-  StainCloseCanvas();
+  CloseEffectCanvas();
   open_ = false;
 }
 
@@ -422,7 +422,7 @@ uint32_t PictureHash(int width, int height) {
   uint32_t hash = 2166136261u;
   for (int y = 0; y < height; y++) {
     for (int x = 0; x < width; x++) {
-      hash = (hash ^ static_cast<uint8_t>(StainIndexAt(x, y))) * 16777619u;
+      hash = (hash ^ static_cast<uint8_t>(CanvasIndexAt(x, y))) * 16777619u;
     }
   }
   return hash;
