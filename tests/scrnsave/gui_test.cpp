@@ -3,18 +3,15 @@
 // normal way; in a window of another program (the X screen-saver daemon's,
 // or a preview's parent) it draws, and ends cleanly when that window goes
 // or never existed. Skipped when no display can be opened.
-#include <chrono>
+#include <gtest/gtest.h>
+#include <signal.h>
+
 #include <cstdio>
-#include <cstdlib>
 #include <string>
-#include <thread>
+#include <vector>
 
-#include "process_support.h"
-
-// Last: X11's macros would break the headers above.
-#include <X11/Xatom.h>
-#include <X11/Xlib.h>
-#include <X11/Xutil.h>
+#include "tests/support/process.h"
+#include "tests/support/x_display.h"
 
 namespace {
 
@@ -33,109 +30,42 @@ std::string hex(unsigned long id) {
 class SaverOnDisplay : public ::testing::Test {
  protected:
   void SetUp() override {
-    if (!std::getenv("DISPLAY")) GTEST_SKIP() << "no X display (DISPLAY is not set)";
-    x_ = XOpenDisplay(nullptr);
-    if (!x_) GTEST_SKIP() << "cannot open the X display " << std::getenv("DISPLAY");
-    // A window that goes while we look at it is an answer, not a reason
-    // to end the test program.
-    XSetErrorHandler([](::Display*, XErrorEvent*) { return 0; });
-  }
-  void TearDown() override {
-    if (x_) XCloseDisplay(x_);
+    if (!display_.unavailable().empty()) GTEST_SKIP() << display_.unavailable();
   }
 
-  // The top-level window of process pid (SDL sets _NET_WM_PID), or 0 after
-  // the timeout. By process, not by title: other programs may show windows
-  // titled "Screen Saver" on the same display.
-  ::Window findWindow(pid_t pid, int timeoutMs) {
-    const Atom pidAtom = XInternAtom(x_, "_NET_WM_PID", False);
-    const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
-    while (std::chrono::steady_clock::now() < end) {
-      ::Window root, parent, *children = nullptr;
-      unsigned int n = 0;
-      ::Window found = 0;
-      if (XQueryTree(x_, DefaultRootWindow(x_), &root, &parent, &children, &n)) {
-        for (unsigned int i = 0; i < n && !found; ++i) {
-          Atom type;
-          int format;
-          unsigned long items, after;
-          unsigned char* data = nullptr;
-          if (XGetWindowProperty(x_, children[i], pidAtom, 0, 1, False, XA_CARDINAL, &type,
-                                 &format, &items, &after, &data) == Success &&
-              data) {
-            if (items == 1 && format == 32 && *reinterpret_cast<unsigned long*>(data) ==
-                                                  static_cast<unsigned long>(pid))
-              found = children[i];
-            XFree(data);
-          }
-        }
-        if (children) XFree(children);
-      }
-      if (found) return found;
-      std::this_thread::sleep_for(std::chrono::milliseconds(50));
-    }
-    return 0;
-  }
-
-  ::Window createWindow(int width, int height) {
-    ::Window w = XCreateSimpleWindow(x_, DefaultRootWindow(x_), 0, 0, width, height, 0, 0,
-                                     0x336699);
-    XMapWindow(x_, w);
-    XSync(x_, False);
-    return w;
-  }
-
-  // Waits until (x, y) of the window shows colour; false after the timeout.
-  bool waitForPixel(::Window w, int x, int y, unsigned long colour, int timeoutMs) {
-    const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
-    while (std::chrono::steady_clock::now() < end) {
-      XImage* image = XGetImage(x_, w, x, y, 1, 1, AllPlanes, ZPixmap);
-      if (image) {
-        const unsigned long pixel = XGetPixel(image, 0, 0) & 0xFFFFFF;
-        XDestroyImage(image);
-        if (pixel == colour) return true;
-      }
-      std::this_thread::sleep_for(std::chrono::milliseconds(50));
-    }
-    return false;
-  }
-
-  ::Display* x_ = nullptr;
+  TestDisplay display_;
 };
 
 TEST_F(SaverOnDisplay, FullScreenRunEndsOnAKeyAButtonOrAMovement) {
-  if (std::system("command -v xdotool >/dev/null 2>&1") != 0) GTEST_SKIP() << "no xdotool";
+  if (!HaveXdotool()) GTEST_SKIP() << "xdotool is not installed";
   struct Input {
     const char* name;
-    const char* command;  // %s: the saver's window
+    const char* command;  // xdotool's arguments; %s: the saver's window
   } inputs[] = {
       // Key and button go to the saver's window only, so that no other
       // program on the display gets them; the movement is a real one of the
       // pointer.
-      {"key", "xdotool key --window %s Escape"},
-      {"button", "xdotool click --window %s 1"},
-      {"movement", "xdotool mousemove_relative -- 40 -30"},
+      {"key", "key --window %s Escape"},
+      {"button", "click --window %s 1"},
+      {"movement", "mousemove_relative -- 40 -30"},
   };
   for (const Input& input : inputs) {
     SCOPED_TRACE(input.name);
     Process p({TEST_SAVER_PATH, "/s"}, saverEnv());
     ASSERT_TRUE(p.waitForOutput("WM_ERASEBKGND", 20000)) << p.err();
-    const ::Window w = findWindow(p.pid(), 10000);
+    const XWindowId w = display_.windowOfProcess(p.pid(), 10000);
     ASSERT_NE(w, 0u);
-    char* title = nullptr;
-    ASSERT_TRUE(XFetchName(x_, w, &title) && title);
-    EXPECT_STREQ(title, "Screen Saver");
-    XFree(title);
-    XWindowAttributes a;
-    ASSERT_TRUE(XGetWindowAttributes(x_, w, &a));
-    EXPECT_EQ(a.width, DisplayWidth(x_, DefaultScreen(x_)));
-    EXPECT_EQ(a.height, DisplayHeight(x_, DefaultScreen(x_)));
-    EXPECT_TRUE(waitForPixel(w, 10, 10, 0xFFFFFF, 10000));  // the test saver's white half
+    EXPECT_EQ(display_.title(w), "Screen Saver");
+    int width = 0, height = 0;
+    ASSERT_TRUE(display_.size(w, width, height));
+    EXPECT_EQ(width, display_.screenWidth());
+    EXPECT_EQ(height, display_.screenHeight());
+    EXPECT_TRUE(display_.waitForPixel(w, 10, 10, 0xFFFFFF, 10000));  // the test saver's white half
     // What a new window gets at once under the pointer does not end it.
     EXPECT_FALSE(p.wait(300)) << "the saver ended by itself";
     char command[128];
     std::snprintf(command, sizeof command, input.command, std::to_string(w).c_str());
-    ASSERT_EQ(std::system(command), 0);
+    ASSERT_TRUE(Xdotool(command));
     ASSERT_TRUE(p.wait(10000)) << "the saver did not end on the " << input.name;
     EXPECT_EQ(p.exitStatus(), 0) << p.err();
     EXPECT_NE(p.out().find("test saver: WM_DESTROY"), std::string::npos);
@@ -165,7 +95,7 @@ TEST_F(SaverOnDisplay, DrawsIntoAForeignWindowAndEndsWhenItGoes) {
                   {"/p", false, "/p"}};
   for (const Launch& l : launches) {
     SCOPED_TRACE(l.name);
-    const ::Window target = createWindow(200, 150);
+    const XWindowId target = display_.createWindow(200, 150);
     std::vector<std::string> args{TEST_SAVER_PATH};
     std::vector<std::string> env = saverEnv();
     if (l.env) {
@@ -176,10 +106,9 @@ TEST_F(SaverOnDisplay, DrawsIntoAForeignWindowAndEndsWhenItGoes) {
     }
     Process p(args, env);
     ASSERT_TRUE(p.waitForOutput("WM_ERASEBKGND", 20000)) << p.err();
-    EXPECT_TRUE(waitForPixel(target, 10, 10, 0xFFFFFF, 10000));
-    EXPECT_TRUE(waitForPixel(target, 150, 10, 0x000000, 10000));
-    XDestroyWindow(x_, target);
-    XSync(x_, False);
+    EXPECT_TRUE(display_.waitForPixel(target, 10, 10, 0xFFFFFF, 10000));
+    EXPECT_TRUE(display_.waitForPixel(target, 150, 10, 0x000000, 10000));
+    display_.destroyWindow(target);
     ASSERT_TRUE(p.wait(10000)) << "the saver did not notice its window go";
     EXPECT_EQ(p.exitStatus(), 0) << p.err();
     EXPECT_NE(p.out().find("test saver: WM_DESTROY"), std::string::npos);
@@ -188,9 +117,8 @@ TEST_F(SaverOnDisplay, DrawsIntoAForeignWindowAndEndsWhenItGoes) {
 }
 
 TEST_F(SaverOnDisplay, AWindowIdThatDoesNotExistIsAClearError) {
-  const ::Window gone = createWindow(10, 10);
-  XDestroyWindow(x_, gone);
-  XSync(x_, False);
+  const XWindowId gone = display_.createWindow(10, 10);
+  display_.destroyWindow(gone);
   for (const char* option : {"--window-id", "/p"}) {
     SCOPED_TRACE(option);
     Process p({TEST_SAVER_PATH, option, hex(gone)}, saverEnv());

@@ -5,12 +5,16 @@
 #include <filesystem>
 
 #include "display/png.h"
-#include "process_support.h"
 #include "scrnsave_test_support.h"
+#include "tests/support/temp_dir.h"
 
 namespace {
 
-using HeadlessRun = SaverRun;
+// The files a run writes go into a directory of the test's own.
+class HeadlessRun : public SaverRun {
+ protected:
+  TempDir files_{"scrnsave_headless"};
+};
 
 std::vector<DWORD> ticksOf(UINT message) {
   std::vector<DWORD> ticks;
@@ -41,7 +45,7 @@ void expectPicture(const sub::PngImage& image, int width, int height, int timers
 
 TEST_F(HeadlessRun, WritesTheFinalScreenBeforeWmDestroy) {
   options_.timers = 5;
-  options_.pngPath = TempPath("final.png");
+  options_.pngPath = files_.file("final.png");
   ASSERT_EQ(SubRunSaverHeadless(options_), 0);
   sub::PngImage image;
   ASSERT_TRUE(sub::ReadPng(options_.pngPath.c_str(), image));
@@ -85,7 +89,7 @@ TEST_F(HeadlessRun, TimerMessageKIsHandledAtStartPlusKPeriods) {
 }
 
 TEST_F(HeadlessRun, WritesEveryNthFrame) {
-  const std::string dir = TempPath("frames");
+  const std::string dir = files_.file("frames");
   std::filesystem::create_directory(dir);
   options_.timers = 5;
   options_.framesEvery = 2;
@@ -103,7 +107,7 @@ TEST_F(HeadlessRun, WritesEveryNthFrame) {
 TEST_F(HeadlessRun, OtherDisplayModesWriteRgb) {
   options_.displayBits = 24;
   options_.timers = 1;
-  options_.pngPath = TempPath("rgb.png");
+  options_.pngPath = files_.file("rgb.png");
   ASSERT_EQ(SubRunSaverHeadless(options_), 0);
   sub::PngImage image;
   ASSERT_TRUE(sub::ReadPng(options_.pngPath.c_str(), image));
@@ -121,7 +125,7 @@ TEST_F(HeadlessRun, OtherDisplayModesWriteRgb) {
 TEST_F(HeadlessRun, ARefusedStartDrawsNothingAndEndsCleanly) {
   testSaverRefuses = true;
   options_.timers = 3;
-  options_.pngPath = TempPath("refused.png");
+  options_.pngPath = files_.file("refused.png");
   EXPECT_EQ(SubRunSaverHeadless(options_), 0);
   EXPECT_FALSE(std::filesystem::exists(options_.pngPath));
   EXPECT_TRUE(ticksOf(WM_ERASEBKGND).empty());
@@ -131,7 +135,7 @@ TEST_F(HeadlessRun, ARefusedStartDrawsNothingAndEndsCleanly) {
 }
 
 TEST_F(HeadlessRun, APngThatCannotBeWrittenFailsTheRun) {
-  options_.pngPath = TempPath("no/such/dir/x.png");
+  options_.pngPath = files_.file("no/such/dir/x.png");
   EXPECT_EQ(SubRunSaverHeadless(options_), 1);
   EXPECT_EQ(TestSaverEvents().back().message, static_cast<UINT>(WM_DESTROY));
 }

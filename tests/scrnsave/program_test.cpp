@@ -1,7 +1,13 @@
 // The test saver program started as a process: what main and the command
 // line answer, and a headless run to a PNG file. No display needed.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
 #include "display/png.h"
-#include "process_support.h"
+#include "tests/support/process.h"
+#include "tests/support/temp_dir.h"
 
 namespace {
 
@@ -36,7 +42,8 @@ TEST(SaverProgram, AnswersItsCommandLine) {
 }
 
 TEST(SaverProgram, RunsHeadlessToAPng) {
-  const std::string png = TempPath("program.png");
+  TempDir files("scrnsave_program");
+  const std::string png = files.file("program.png");
   Process p({TEST_SAVER_PATH, "/s", "--headless", "40x30", "--timers", "3", "--png", png});
   ASSERT_TRUE(p.wait(20000));
   EXPECT_EQ(p.exitStatus(), 0) << p.err();
