@@ -5,17 +5,17 @@
 
 #include "display/png.h"
 #include "gdi_test_support.h"
+#include "tests/support/temp_dir.h"
 
 namespace gdi_test {
 namespace {
-
-std::string TempPng(const char* name) { return ::testing::TempDir() + name; }
 
 TEST(Png, PaletteDeviceSurfaceIsAnIndexedPicture) {
   auto surface = sub::SurfaceCreateWithBytes(5, 3, 1);
   for (int y = 0; y < 3; ++y)
     for (int x = 0; x < 5; ++x) surface->row(y)[x] = static_cast<uint8_t>(x * 50 + y);
-  const std::string path = TempPng("gdi_indexed.png");
+  TempDir files("gdi_png");
+  const std::string path = files.file("indexed.png");
   ASSERT_TRUE(sub::WriteSurfacePng(*surface, path.c_str()));
 
   sub::PngImage image;
@@ -29,14 +29,14 @@ TEST(Png, PaletteDeviceSurfaceIsAnIndexedPicture) {
   SubGetHardwarePalette(hw);
   ASSERT_EQ(image.palette.size(), 256u);
   for (int i = 0; i < 256; ++i) EXPECT_EQ(EntryColor(image.palette[i]), EntryColor(hw[i])) << i;
-  std::remove(path.c_str());
 }
 
 TEST(Png, ColourSurfaceIsAnRgbPicture) {
   auto surface = sub::SurfaceCreateWithBytes(3, 2, 4);
   const uint32_t colours[6] = {0x000000, 0xFF0000, 0x00FF00, 0x0000FF, 0x123456, 0xFFFFFF};
   std::memcpy(surface->pixels.data(), colours, sizeof colours);
-  const std::string path = TempPng("gdi_rgb.png");
+  TempDir files("gdi_png");
+  const std::string path = files.file("rgb.png");
   ASSERT_TRUE(sub::WriteSurfacePng(*surface, path.c_str()));
 
   sub::PngImage image;
@@ -49,7 +49,6 @@ TEST(Png, ColourSurfaceIsAnRgbPicture) {
                          image.pixels[3 * i + 2];
     EXPECT_EQ(rgb, colours[i]) << i;
   }
-  std::remove(path.c_str());
 }
 
 TEST(Png, FailuresAreReported) {
@@ -58,13 +57,13 @@ TEST(Png, FailuresAreReported) {
   sub::PngImage image;
   EXPECT_FALSE(sub::ReadPng("/nonexistent-folder/x.png", image));
   // Not a PNG at all.
-  const std::string path = TempPng("gdi_not.png");
+  TempDir files("gdi_png");
+  const std::string path = files.file("not.png");
   FILE* f = std::fopen(path.c_str(), "wb");
   ASSERT_NE(f, nullptr);
   std::fputs("not a picture", f);
   std::fclose(f);
   EXPECT_FALSE(sub::ReadPng(path.c_str(), image));
-  std::remove(path.c_str());
 }
 
 }  // namespace

@@ -1,10 +1,10 @@
 // What a window shows, read through the substitute's controls: one pixel,
 // or the whole client area as a PNG file.
-#include <cstdio>
 #include <string>
 
 #include "display/png.h"
 #include "gdi_test_support.h"
+#include "tests/support/temp_dir.h"
 
 namespace gdi_test {
 namespace {
@@ -39,7 +39,8 @@ TEST_F(WindowPicture, PaletteDeviceWindowAsPixelsAndIndexedPng) {
   EXPECT_EQ(SubWindowIndex(window, 6, 0), -1);
   EXPECT_EQ(SubWindowColor(window, 0, -1), CLR_INVALID);
 
-  const std::string path = ::testing::TempDir() + "gdi_window.png";
+  TempDir files("gdi_window_png");
+  const std::string path = files.file("window.png");
   ASSERT_TRUE(SubWritePng(window, path.c_str()));
   sub::PngImage image;
   ASSERT_TRUE(sub::ReadPng(path.c_str(), image));
@@ -48,7 +49,6 @@ TEST_F(WindowPicture, PaletteDeviceWindowAsPixelsAndIndexedPng) {
   ASSERT_EQ(image.height, 4);
   for (int y = 0; y < 4; ++y)
     for (int x = 0; x < 6; ++x) EXPECT_EQ(image.pixels[y * 6 + x], SubWindowIndex(window, x, y));
-  std::remove(path.c_str());
 
   ReleaseDC(window, dc);
   DestroyWindow(window);
@@ -66,7 +66,8 @@ TEST_F(WindowPicture, ColourWindowAsPixelsAndRgbPng) {
   EXPECT_EQ(SubWindowIndex(window, 1, 2), -1) << "no indices without a palette";
   EXPECT_EQ(SubWindowColor(window, 1, 2), RGB(1, 2, 3));
 
-  const std::string path = ::testing::TempDir() + "gdi_window_rgb.png";
+  TempDir files("gdi_window_png");
+  const std::string path = files.file("window_rgb.png");
   ASSERT_TRUE(SubWritePng(window, path.c_str()));
   sub::PngImage image;
   ASSERT_TRUE(sub::ReadPng(path.c_str(), image));
@@ -77,7 +78,6 @@ TEST_F(WindowPicture, ColourWindowAsPixelsAndRgbPng) {
   EXPECT_EQ(image.pixels[at + 1], 2);
   EXPECT_EQ(image.pixels[at + 2], 3);
   EXPECT_EQ(image.pixels[0], 255);
-  std::remove(path.c_str());
   ReleaseDC(window, dc);
   DestroyWindow(window);
 }
