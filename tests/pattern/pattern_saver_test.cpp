@@ -3,51 +3,21 @@
 // the run.
 #include <gtest/gtest.h>
 
-#include <cstdlib>
-#include <filesystem>
-#include <fstream>
-#include <string>
-
 #include "effects/pattern/pattern.h"
 #include "shell/saver.h"
 #include "shell/settings.h"
 #include "substitute.h"
 #include "substitute_scrnsave.h"
+#include "tests/support/saver_run.h"
 
 namespace {
 
-class PatternSaver : public ::testing::Test {
+// Each test is a program of its own (SaverRunTest).
+class PatternSaver : public SaverRunTest {
  protected:
-  void SetUp() override {
-    std::string base = testing::TempDir() + "pattern_saver_XXXXXX";
-    ASSERT_NE(mkdtemp(base.data()), nullptr);
-    dir = base;
-    setenv("SAVERS_WINDOWS_DIR", dir.c_str(), 1);
-    SubSetCursor(0, 0);
-    // The shell's run state is zero when a program starts; each test is a
-    // program of its own.
-    saverWindow = nullptr;
-    saverDC = nullptr;
-    saverTimerId = 0;
-    saverRunStarted = FALSE;
+  static HWND Start(int width, int height) {
+    return SaverRunTest::Start(SaverScreen(width, height));
   }
-  void TearDown() override {
-    SubSaverDestroy();
-    std::filesystem::remove_all(dir);
-  }
-
-  HWND Start(int width, int height) {
-    SubSaverOptions options;
-    options.width = width;
-    options.height = height;
-    options.startTick = 1000;
-    options.periodMs = 10;
-    HWND window = SubSaverCreate(options);
-    if (window) SubSaverShow();
-    return window;
-  }
-
-  std::string dir;
 };
 
 // With no "Screen Saver.Pattern" section: 2 waves drawn down to 1 or 2 per
@@ -78,7 +48,7 @@ TEST_F(PatternSaver, DefaultsOfAMissingSection) {
 // Every timer message makes five steps: a picture of 40 rows (3 + 5 + 40
 // steps) is complete after the tenth message, not after the ninth.
 TEST_F(PatternSaver, FiveStepsPerTimerMessage) {
-  std::ofstream(dir + "/control.ini") << "[Screen Saver.Pattern]\nType=4\nDelay=5\n";
+  WriteControlIni("[Screen Saver.Pattern]\nType=4\nDelay=5\n");
   ASSERT_NE(Start(30, 40), nullptr);
   for (int k = 0; k < 9; k++) ASSERT_TRUE(SubSaverTimer());
   EXPECT_EQ(patternEngine.blockSize, 1);

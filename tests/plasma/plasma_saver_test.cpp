@@ -4,11 +4,7 @@
 // timer message and a run that gives back everything it took.
 #include <gtest/gtest.h>
 
-#include <cstdio>
-#include <cstdlib>
-#include <filesystem>
-#include <fstream>
-#include <string>
+#include <cstdint>
 #include <vector>
 
 #include "effects/plasma/plasma.h"
@@ -16,50 +12,24 @@
 #include "shell/settings.h"
 #include "substitute.h"
 #include "substitute_scrnsave.h"
+#include "tests/support/saver_run.h"
 
 namespace {
 
-class PlasmaSaver : public ::testing::Test {
+class PlasmaSaver : public SaverRunTest {
  protected:
   void SetUp() override {
-    std::string base = ::testing::TempDir() + "plasma_saver_XXXXXX";
-    ASSERT_NE(mkdtemp(base.data()), nullptr);
-    dir_ = base;
-    setenv("SAVERS_WINDOWS_DIR", dir_.c_str(), 1);
     // Each test is a program of its own: the shell's and the effect's state
     // are as at program start.
-    saverWindow = nullptr;
-    saverDC = nullptr;
-    saverTimerId = 0;
-    saverRunStarted = FALSE;
+    SaverRunTest::SetUp();
     plasmaEngine = PlasmaEngine{};
-    SubSetCursor(0, 0);
     gdiObjects_ = SubLiveGdiObjects();
     windowDCs_ = SubHeldWindowDCs();
     memoryBlocks_ = SubLiveMemoryBlocks();
   }
 
-  void TearDown() override {
-    SubSaverDestroy();
-    MSG msg;
-    while (PeekMessage(&msg, nullptr, 0, 0, PM_REMOVE)) {
-    }
-    std::filesystem::remove_all(dir_);
-  }
-
-  void WriteControlIni(const std::string& text) { std::ofstream(dir_ + "/control.ini") << text; }
-
   // A small screen keeps the run fast.
-  HWND Start() {
-    SubSaverOptions options;
-    options.width = 64;
-    options.height = 48;
-    options.startTick = 1000;
-    options.periodMs = 10;
-    HWND window = SubSaverCreate(options);
-    if (window) SubSaverShow();
-    return window;
-  }
+  static HWND Start() { return SaverRunTest::Start(SaverScreen(64, 48)); }
 
   void ExpectNothingHeld() {
     EXPECT_EQ(SubLiveGdiObjects(), gdiObjects_);
@@ -67,7 +37,6 @@ class PlasmaSaver : public ::testing::Test {
     EXPECT_EQ(SubLiveMemoryBlocks(), memoryBlocks_);
   }
 
-  std::string dir_;
   int gdiObjects_ = 0;
   int windowDCs_ = 0;
   int memoryBlocks_ = 0;

@@ -197,7 +197,7 @@ INSTANTIATE_TEST_SUITE_P(Ticks, SeedTest, testing::ValuesIn(kSeeds));
 TEST_F(ShellRun, HeadlessRunWritesThePicture) {
   SubSaverOptions options = SmallScreen();
   options.timers = 4;
-  options.pngPath = dir_ + "/final.png";
+  options.pngPath = settings_.file("final.png");
   ASSERT_EQ(SubRunSaverHeadless(options), 0);
   EXPECT_EQ(hookLog.calls.front(), "Allocate");
   EXPECT_EQ(hookLog.calls.back(), "End");

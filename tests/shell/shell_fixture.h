@@ -4,29 +4,21 @@
 
 #include <gtest/gtest.h>
 
-#include <string>
-
 #include "substitute_scrnsave.h"
 #include "tests/shell/test_effect.h"
+#include "tests/support/saver_run.h"
 
 // EffectStep calls per WM_TIMER of the effect this program links.
 #ifndef EXPECTED_STEPS_PER_TIMER
 #define EXPECTED_STEPS_PER_TIMER 5
 #endif
 
-class ShellRun : public testing::Test {
+class ShellRun : public SaverRunTest {
  protected:
   void SetUp() override;
-  void TearDown() override;
 
-  // Writes control.ini of the settings folder.
-  void WriteControlIni(const std::string& text);
   // A saver window of the given screen (or preview) size; NULL if refused.
-  HWND Create(SubSaverOptions options);
-  // Create and show: the run has started when it returns.
-  HWND Start(SubSaverOptions options);
-
-  std::string dir_;
+  static HWND Create(const SubSaverOptions& options);
 };
 
 // A small screen: runs stay fast.

@@ -2,16 +2,12 @@
 // headless screen-saver library, and the stain32 and Blot programs
 // themselves.
 #include <gtest/gtest.h>
-#include <spawn.h>
-#include <sys/wait.h>
 
 #include <cstdio>
-#include <cstdlib>
 #include <cstring>
-#include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <string>
-#include <vector>
 
 #include "display/png.h"
 #include "effects/stain/stain.h"
@@ -20,47 +16,18 @@
 #include "shell/settings.h"
 #include "substitute.h"
 #include "substitute_scrnsave.h"
-
-extern char** environ;
+#include "tests/support/process.h"
+#include "tests/support/saver_run.h"
+#include "tests/support/temp_dir.h"
 
 namespace {
 
-class StainSaverTest : public testing::Test {
+// Every test is a program of its own (SaverRunTest).
+class StainSaverTest : public SaverRunTest {
  protected:
-  void SetUp() override {
-    std::string base = testing::TempDir() + "stain_saver_XXXXXX";
-    ASSERT_NE(mkdtemp(base.data()), nullptr);
-    dir_ = base;
-    setenv("SAVERS_WINDOWS_DIR", dir_.c_str(), 1);
-    // Every test is a program of its own: the shell's run state is zero.
-    saverWindow = nullptr;
-    saverDC = nullptr;
-    saverTimerId = 0;
-    saverRunStarted = FALSE;
-    SubSetCursor(0, 0);
-  }
-  void TearDown() override {
-    SubSaverDestroy();
-    MSG msg;
-    while (PeekMessage(&msg, nullptr, 0, 0, PM_REMOVE)) {
-    }
-    std::filesystem::remove_all(dir_);
-  }
-  void WriteControlIni(const std::string& text) { std::ofstream(dir_ + "/control.ini") << text; }
-
-  static SubSaverOptions Screen(int width, int height) {
-    SubSaverOptions options;
-    options.width = width;
-    options.height = height;
-    options.startTick = 1000;
-    options.periodMs = 10;
-    return options;
-  }
   static void Timers(int n) {
     for (int i = 0; i < n; i++) ASSERT_TRUE(SubSaverTimer());
   }
-
-  std::string dir_;
 };
 
 // ---- Settings --------------------------------------------------------------
@@ -75,7 +42,7 @@ TEST_F(StainSaverTest, RunsWithTheDefaultSettingsWhenTheSectionIsAbsent) {
     SCOPED_TRACE(file ? file : "no file");
     if (file) WriteControlIni(file);
     saverRunStarted = FALSE;
-    ASSERT_NE(SubSaverCreate(Screen(96, 64)), nullptr);
+    ASSERT_NE(SubSaverCreate(SaverScreen(96, 64)), nullptr);
     SubSaverShow();
     EXPECT_EQ(currentSettings->value1, 2);
     EXPECT_EQ(currentSettings->value2, 27);
@@ -126,7 +93,7 @@ TEST_F(StainSaverTest, BuiltInPresetsAreTheEightStainTextsAndEachRunsAsWritten) 
                     "\nShifted=" + std::to_string(v[5]) + "\nEffect=" + std::to_string(v[6]) +
                     "\n");
     saverRunStarted = FALSE;
-    ASSERT_NE(SubSaverCreate(Screen(64, 48)), nullptr);
+    ASSERT_NE(SubSaverCreate(SaverScreen(64, 48)), nullptr);
     SubSaverShow();
     EXPECT_EQ(stainEngine.nodeCount, v[0]);
     EXPECT_EQ(stainEngine.density, v[1]);
@@ -146,7 +113,7 @@ TEST_F(StainSaverTest, BuiltInPresetsAreTheEightStainTextsAndEachRunsAsWritten) 
 // the thirteenth, then held with a black last column and row 0 mirrored at
 // the bottom.
 TEST_F(StainSaverTest, FirstPictureIsDoneAfterThirteenTimersAndHeld) {
-  HWND window = SubSaverCreate(Screen(96, 64));
+  HWND window = SubSaverCreate(SaverScreen(96, 64));
   ASSERT_NE(window, nullptr);
   SubSaverShow();
   Timers(12);
@@ -167,7 +134,7 @@ TEST_F(StainSaverTest, EndOfARunLeavesNoObjectContextOrBlock) {
   const int objects = SubLiveGdiObjects();
   const int blocks = SubLiveMemoryBlocks();
   WriteControlIni("[Screen Saver.Stain]\nType=6\nDelay=0\nShifted=1\n");
-  HWND window = SubSaverCreate(Screen(80, 24));
+  HWND window = SubSaverCreate(SaverScreen(80, 24));
   ASSERT_NE(window, nullptr);
   SubSaverShow();
   Timers(30);  // several pictures
@@ -185,7 +152,7 @@ TEST_F(StainSaverTest, AllocationFailureWritesTheMessageAndDrawsNothing) {
     const int objects = SubLiveGdiObjects();
     const int blocks = SubLiveMemoryBlocks();
     saverRunStarted = FALSE;
-    HWND window = SubSaverCreate(Screen(48, 32));
+    HWND window = SubSaverCreate(SaverScreen(48, 32));
     ASSERT_NE(window, nullptr);
     testing::internal::CaptureStderr();
     SubFailAllocation(failing);
@@ -206,27 +173,15 @@ TEST_F(StainSaverTest, AllocationFailureWritesTheMessageAndDrawsNothing) {
 
 // ---- The programs ------------------------------------------------------------
 
-// Runs a saver program headless with the settings folder of the test and
-// returns its exit status.
-int RunProgram(const std::string& dir, const std::vector<std::string>& args) {
-  std::vector<char*> argv;
-  for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
-  argv.push_back(nullptr);
-  setenv("SAVERS_WINDOWS_DIR", dir.c_str(), 1);
-  pid_t pid;
-  if (posix_spawn(&pid, argv[0], nullptr, nullptr, argv.data(), environ) != 0) return -1;
-  int status = 0;
-  if (waitpid(pid, &status, 0) != pid || !WIFEXITED(status)) return -1;
-  return WEXITSTATUS(status);
-}
-
-sub::PngImage Picture(const std::string& dir, const char* program, int startTick,
+// The final screen of a headless run of a saver program with the settings
+// folder of the test, from the PNG file it writes there.
+sub::PngImage Picture(const TempDir& dir, const char* program, int startTick,
                       const std::string& png) {
-  std::string path = dir + "/" + png;
-  EXPECT_EQ(RunProgram(dir, {program, "--headless", "160x120", "--start-tick",
-                             std::to_string(startTick), "--timers", "40", "--period", "10",
-                             "--png", path}),
-            0);
+  const std::string path = dir.file(png);
+  Process run({program, "--headless", "160x120", "--start-tick", std::to_string(startTick),
+               "--timers", "40", "--period", "10", "--png", path});
+  EXPECT_TRUE(run.wait(60000)) << program << " did not end";
+  EXPECT_EQ(run.exitStatus(), 0) << run.err();
   sub::PngImage image;
   EXPECT_TRUE(sub::ReadPng(path.c_str(), image)) << path;
   return image;
@@ -238,21 +193,21 @@ std::string FileBytes(const std::string& path) {
 }
 
 TEST_F(StainSaverTest, HeadlessRunsAreReproducibleFromTheirStartTick) {
-  sub::PngImage first = Picture(dir_, STAIN32_PATH, 70000, "a.png");
-  sub::PngImage again = Picture(dir_, STAIN32_PATH, 70000, "b.png");
-  sub::PngImage other = Picture(dir_, STAIN32_PATH, 70001, "c.png");
+  sub::PngImage first = Picture(settings_, STAIN32_PATH, 70000, "a.png");
+  sub::PngImage again = Picture(settings_, STAIN32_PATH, 70000, "b.png");
+  sub::PngImage other = Picture(settings_, STAIN32_PATH, 70001, "c.png");
   ASSERT_TRUE(first.indexed);
   ASSERT_EQ(first.width, 160);
   ASSERT_EQ(first.height, 120);
-  EXPECT_EQ(FileBytes(dir_ + "/a.png"), FileBytes(dir_ + "/b.png"));
+  EXPECT_EQ(FileBytes(settings_.file("a.png")), FileBytes(settings_.file("b.png")));
   EXPECT_NE(first.pixels, other.pixels);
 }
 
 // The 16-bit saver keeps its counters in 16 bits and squares through the
 // power function, yet draws the very same picture.
 TEST_F(StainSaverTest, BlotDrawsTheSamePictureAsStain32) {
-  sub::PngImage wide = Picture(dir_, STAIN32_PATH, 4321, "stain32.png");
-  sub::PngImage narrow = Picture(dir_, BLOT_PATH, 4321, "blot.png");
+  sub::PngImage wide = Picture(settings_, STAIN32_PATH, 4321, "stain32.png");
+  sub::PngImage narrow = Picture(settings_, BLOT_PATH, 4321, "blot.png");
   EXPECT_EQ(wide.pixels, narrow.pixels);
 }
 

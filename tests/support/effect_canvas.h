@@ -4,7 +4,7 @@
 // substitute of a given size, cleared as a run starts it.
 //
 // Built into each test program with the program's own build variant
-// (add_effect_canvas in CMakeLists.txt): the blocks' widths differ in the
+// (add_support_sources in CMakeLists.txt): the blocks' widths differ in the
 // 16-bit build.
 #pragma once
 
