@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "kernel/profile_testing.h"
+#include "tests/support/temp_dir.h"
 #include "winapi.h"
 
 namespace fs = std::filesystem;
@@ -28,9 +29,8 @@ class Profile : public ::testing::Test {
       const char* value = getenv(name);
       saved_.push_back(value ? std::optional<std::string>(value) : std::nullopt);
     }
-    char pattern[] = "/tmp/profile-test-XXXXXX";
-    ASSERT_NE(mkdtemp(pattern), nullptr);
-    root_ = pattern;
+    ASSERT_FALSE(temp_.path().empty());
+    root_ = temp_.path();
     windowsDir_ = root_ / "windows";
     fs::create_directory(windowsDir_);
     setenv("SAVERS_WINDOWS_DIR", windowsDir_.c_str(), 1);
@@ -43,7 +43,6 @@ class Profile : public ::testing::Test {
       else
         unsetenv(kVariables[i]);
     }
-    fs::remove_all(root_);
   }
 
   fs::path iniPath() const { return windowsDir_ / kIni; }
@@ -73,6 +72,7 @@ class Profile : public ::testing::Test {
 
   static constexpr const char* kVariables[] = {"SAVERS_WINDOWS_DIR", "XDG_CONFIG_HOME", "HOME"};
   std::vector<std::optional<std::string>> saved_;
+  TempDir temp_{"profile_test"};
   fs::path root_;
   fs::path windowsDir_;
 };
