@@ -39,7 +39,6 @@ class StainTest : public ::testing::Test {
   }
 
   void Open(const StainSetup& setup, unsigned seed) {
-    setup_ = setup;
     RandomSeed(seed);
     OpenEffectCanvas(setup.canvas());
     open_ = true;
@@ -57,15 +56,7 @@ class StainTest : public ::testing::Test {
     CloseEffectCanvas();
     open_ = false;
   }
-  std::vector<int> Snapshot() const {
-    std::vector<int> pixels;
-    for (int y = 0; y < setup_.height; y++) {
-      for (int x = 0; x < setup_.width; x++) pixels.push_back(CanvasIndexAt(x, y));
-    }
-    return pixels;
-  }
 
-  StainSetup setup_{};
   bool open_ = false;
 };
 
@@ -88,10 +79,10 @@ TEST_F(StainTest, APictureTakesHeightMinusOneDrawingStepsAndIsThenHeld) {
     EXPECT_EQ(stainEngine.newImageRequested, 1);
 
     // Held for 20 s on the virtual clock: steps tick the palette only.
-    std::vector<int> held = Snapshot();
+    std::vector<int> held = CanvasIndices();
     SubAdvanceTick(19999);
     Steps(5);
-    EXPECT_EQ(Snapshot(), held);
+    EXPECT_EQ(CanvasIndices(), held);
     EXPECT_EQ(stainEngine.animator->waveLocked, 0);
     SubAdvanceTick(1);
     EffectStep();
@@ -358,7 +349,7 @@ TEST_F(StainTest, AllocationFailureDrawsNothingAndLeavesNothingBehind) {
       EXPECT_EQ(result, 0);
       EXPECT_NE(debugOutput.find("Could not allocate buffers"), std::string::npos) << debugOutput;
       EXPECT_EQ(stainEngine.animator, nullptr);
-      for (int pixel : Snapshot()) ASSERT_EQ(pixel, kBlack);
+      for (int pixel : CanvasIndices()) ASSERT_EQ(pixel, kBlack);
     } else {
       EXPECT_EQ(result, kHookDone);
       EXPECT_EQ(debugOutput.find("Could not allocate buffers"), std::string::npos);
