@@ -4,7 +4,6 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
-#include <cstdlib>
 #include <string>
 #include <thread>
 
@@ -12,11 +11,8 @@
 #include "substitute.h"
 #include "surface.h"
 #include "user/window_manager.h"
+#include "tests/support/x_display.h"
 #include "winapi.h"
-
-// Last: X11's macros (None, Bool, ...) would break the headers above.
-#include <X11/Xlib.h>
-#include <X11/Xutil.h>
 
 namespace {
 
@@ -27,7 +23,7 @@ LRESULT CALLBACK PlainProc(HWND window, UINT message, WPARAM wParam, LPARAM lPar
 class SdlSmoke : public ::testing::Test {
  protected:
   void SetUp() override {
-    if (!std::getenv("DISPLAY")) GTEST_SKIP() << "no X display (DISPLAY is not set)";
+    if (!display_.unavailable().empty()) GTEST_SKIP() << display_.unavailable();
     sub::UserReset();
     SubUseRealClock();
     SubSetDisplayBits(8);
@@ -37,7 +33,6 @@ class SdlSmoke : public ::testing::Test {
     auto backend = sub::DisplayCreateSdl(options, &error);
     if (!backend) GTEST_SKIP() << "cannot open the display: " << error;
     sub::DisplaySet(std::move(backend));
-    x_ = XOpenDisplay(nullptr);
     WNDCLASS wc{};
     wc.lpfnWndProc = PlainProc;
     wc.lpszClassName = "SmokeWindow";
@@ -47,7 +42,6 @@ class SdlSmoke : public ::testing::Test {
   void TearDown() override {
     sub::UserReset();
     sub::DisplaySet(nullptr);
-    if (x_) XCloseDisplay(x_);
   }
 
   // Runs the loop's work (input, presentation) for a while of real time.
@@ -62,17 +56,11 @@ class SdlSmoke : public ::testing::Test {
 
   // The presented colour at (x, y) of the window, read back from the X
   // server; -1 when it cannot be read.
-  long shownPixel(HWND h, int x, int y) {
-    const unsigned long id = sub::SdlX11Window(h);
-    if (!x_ || !id) return -1;
-    XImage* image = XGetImage(x_, id, x, y, 1, 1, AllPlanes, ZPixmap);
-    if (!image) return -1;
-    const long pixel = static_cast<long>(XGetPixel(image, 0, 0) & 0xFFFFFF);
-    XDestroyImage(image);
-    return pixel;
+  long shownPixel(HWND h, int x, int y) const {
+    return display_.pixel(sub::SdlX11Window(h), x, y);
   }
 
-  ::Display* x_ = nullptr;
+  TestDisplay display_;
 };
 
 TEST_F(SdlSmoke, OpensDrawsPresentsAndCloses) {

@@ -95,16 +95,20 @@ std::set<unsigned long> TestDisplay::screenColours(int step) const {
   return colours;
 }
 
+long TestDisplay::pixel(XWindowId window, int x, int y) const {
+  if (!window) return -1;
+  XImage* image = XGetImage(x_, window, x, y, 1, 1, AllPlanes, ZPixmap);
+  if (!image) return -1;
+  const long colour = static_cast<long>(XGetPixel(image, 0, 0) & 0xFFFFFF);
+  XDestroyImage(image);
+  return colour;
+}
+
 bool TestDisplay::waitForPixel(XWindowId window, int x, int y, unsigned long colour,
                                int timeoutMs) const {
   const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
   while (std::chrono::steady_clock::now() < end) {
-    XImage* image = XGetImage(x_, window, x, y, 1, 1, AllPlanes, ZPixmap);
-    if (image) {
-      const unsigned long pixel = XGetPixel(image, 0, 0) & 0xFFFFFF;
-      XDestroyImage(image);
-      if (pixel == colour) return true;
-    }
+    if (pixel(window, x, y) == static_cast<long>(colour)) return true;
     std::this_thread::sleep_for(std::chrono::milliseconds(50));
   }
   return false;

@@ -40,6 +40,9 @@ class TestDisplay {
   // The distinct colours (0xRRGGBB) of every step-th pixel of every
   // step-th row of the screen.
   std::set<unsigned long> screenColours(int step) const;
+  // The colour (0xRRGGBB) shown at (x, y) of the window; -1 when it cannot
+  // be read.
+  long pixel(XWindowId window, int x, int y) const;
   // Waits until (x, y) of the window shows colour; false after the timeout.
   bool waitForPixel(XWindowId window, int x, int y, unsigned long colour, int timeoutMs) const;
 
