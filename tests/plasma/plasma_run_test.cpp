@@ -22,7 +22,8 @@ std::vector<int> PlasmaImageIndices(void) {
   std::vector<int> image;
   for (int y = effectSettings.height - 1; y >= 0; y--) {
     for (int x = 0; x < effectSettings.width; x++) {
-      image.push_back(plasmaEngine.imageBits[static_cast<size_t>(y) * plasmaEngine.imageStride + x]);
+      const size_t at = static_cast<size_t>(y) * plasmaEngine.imageStride + x;
+      image.push_back(plasmaEngine.imageBits[at]);
     }
   }
   return image;
