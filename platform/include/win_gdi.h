@@ -112,5 +112,4 @@ int SetStretchBltMode(HDC hdc, int mode);
 BOOL GdiFlush(void);
 DWORD GdiSetBatchLimit(DWORD limit);
 
-// Later families (lines, polygons, ellipses, regions, memory device
-// contexts and bitmaps) are declared in their own headers beside this one.
+// Lines, shapes, regions, memory device contexts and bitmaps: win_gdi_draw.h.

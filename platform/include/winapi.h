@@ -4,4 +4,5 @@
 #include "win_types.h"
 #include "win_kernel.h"
 #include "win_gdi.h"
+#include "win_gdi_draw.h"
 #include "win_user.h"
