@@ -1,7 +1,7 @@
 // Resources compiled into a program or a module: string tables.
 // A resource file of a deliverable lists its strings in a table and
 // registers it with SUB_STRING_TABLE; LoadString then finds them through the
-// program's instance handle.
+// instance handle of the program or module that holds the table.
 #pragma once
 
 #include "win_types.h"
@@ -14,11 +14,15 @@ struct SubStringResource {
 // Registers a string table for the program (instance NULL) or a module.
 // A later registration of an id replaces the earlier text.
 void SubRegisterStringTable(HINSTANCE instance, const SubStringResource* table, size_t count);
+// Registers a string table under the instance of the program or module
+// whose image holds the table, so a module's strings never replace the
+// program's.
+void SubRegisterImageStringTable(const SubStringResource* table, size_t count);
 // Drops the tables of a module's instance (when the host unloads it).
 void SubForgetStringTables(HINSTANCE instance);
 
-#define SUB_STRING_TABLE(table)                                                      \
-  [[maybe_unused]] static const int subStringTableRegistered_ = [] {                                  \
-    SubRegisterStringTable(nullptr, table, sizeof(table) / sizeof((table)[0]));       \
-    return 0;                                                                        \
+#define SUB_STRING_TABLE(table)                                                     \
+  [[maybe_unused]] static const int subStringTableRegistered_ = [] {                \
+    SubRegisterImageStringTable(table, sizeof(table) / sizeof((table)[0]));         \
+    return 0;                                                                       \
   }()

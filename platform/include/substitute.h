@@ -57,5 +57,10 @@ bool SubWritePng(HWND window, const char* path);
 // Shortest period between two WM_TIMER of one timer (default 10 ms).
 void SubSetMinimumTimerPeriod(UINT ms);
 
+// ---- Instances ------------------------------------------------------------
+// The instance of the program or shared library (module) whose image holds
+// the address: the program's own instance for the program.
+HINSTANCE SubInstanceOfAddress(const void* address);
+
 // ---- Input ----------------------------------------------------------------
 void SubSetCursor(int x, int y);

@@ -4,7 +4,12 @@
 // (SUB_STRING_TABLE); LoadString finds the table through the instance
 // handle. The program's own tables are kept under the program's instance,
 // which NULL also names, as the platform's resource functions take NULL for
-// the program itself.
+// the program itself. A table compiled into a shared library (a module)
+// goes under that library's own instance: the image that holds the table
+// decides, so one process keeps the host's and each module's apart.
+#include <dlfcn.h>
+#include <link.h>
+
 #include <cstring>
 #include <map>
 #include <memory>
@@ -37,7 +42,33 @@ const void* tableKey(HINSTANCE instance) {
   return instance == programInstance ? nullptr : instance;
 }
 
+struct ImageInstance : sub::Object {
+  static constexpr sub::HandleKind kKind = sub::HandleKind::Instance;
+};
+
+// Instances of the shared libraries that registered resources, by the
+// loader's record of the library.
+std::map<const void*, HINSTANCE>& imageInstances() {
+  static std::map<const void*, HINSTANCE> images;
+  return images;
+}
+
 }  // namespace
+
+HINSTANCE SubInstanceOfAddress(const void* address) {
+  Dl_info info{};
+  link_map* image = nullptr;
+  // The program comes first in the loader's list of images; an address the
+  // loader cannot place is taken as the program's.
+  if (dladdr1(address, &info, reinterpret_cast<void**>(&image), RTLD_DL_LINKMAP) == 0 ||
+      image == nullptr || image->l_prev == nullptr)
+    return GetModuleHandle(nullptr);
+  HINSTANCE& instance = imageInstances()[image];
+  if (instance == nullptr || sub::HandleKindOf(instance) != sub::HandleKind::Instance)
+    instance = static_cast<HINSTANCE>(
+        sub::HandleCreate(sub::HandleKind::Instance, std::make_unique<ImageInstance>()));
+  return instance;
+}
 
 HMODULE GetModuleHandle(LPCSTR moduleName) {
   // Only the program itself is known by name (NULL); modules loaded by the
@@ -53,6 +84,10 @@ void SubRegisterStringTable(HINSTANCE instance, const SubStringResource* table, 
   StringTable& strings = registry()[tableKey(instance)];
   for (size_t i = 0; i < count; ++i)
     strings.insert_or_assign(table[i].id, table[i].text ? table[i].text : "");
+}
+
+void SubRegisterImageStringTable(const SubStringResource* table, size_t count) {
+  SubRegisterStringTable(SubInstanceOfAddress(table), table, count);
 }
 
 void SubForgetStringTables(HINSTANCE instance) { registry().erase(tableKey(instance)); }
