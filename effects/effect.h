@@ -4,13 +4,10 @@
 
 #include <cstdint>
 
+#include "effects/build_variant.h"
 #include "winapi.h"
 
-#if defined(BUILD_16BIT) || defined(BUILD_MODULE)
-typedef int16_t EFFECT_INT;  // the 16-bit savers and the modules keep 16-bit settings
-#else
-typedef int32_t EFFECT_INT;
-#endif
+typedef VARIANT_INT EFFECT_INT;  // the 16-bit savers and the modules keep 16-bit settings
 
 // The settings block of one run: client size and the four slider values.
 struct EffectSettings {

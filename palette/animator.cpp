@@ -90,7 +90,7 @@ PaletteAnimator* PaletteCreate(HDC hdc) {
   animator->rampSpread = 0.4f;
   animator->entryCount = PAL_ENTRY_COUNT;
 
-#ifdef BUILD_MODULE
+#if VARIANT_MODULE
   ModuleSetPaletteReleased(0);
 #endif
 
@@ -113,7 +113,7 @@ int PaletteDestroy(PaletteAnimator* animator) {
   DeleteObject(animatedPalette);
   animatedPalette = NULL;
   previousPalette = NULL;
-#ifdef BUILD_MODULE
+#if VARIANT_MODULE
   ModuleSetPaletteReleased(1);
 #endif
 

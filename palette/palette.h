@@ -4,13 +4,10 @@
 
 #include <cstdint>
 
+#include "effects/build_variant.h"
 #include "winapi.h"
 
-#if defined(BUILD_16BIT) || defined(BUILD_MODULE)
-typedef int16_t PAL_INT;  // "int" of the 16-bit savers and modules
-#else
-typedef int32_t PAL_INT;
-#endif
+typedef VARIANT_INT PAL_INT;  // "int" of the 16-bit savers and modules
 
 #define PAL_ENTRY_COUNT 235
 #define PAL_WAVE_LENGTH 2048

@@ -8,11 +8,7 @@
 // The 16-bit savers and modules keep the ramp factor and the fade factor at
 // the coprocessor's extended precision; the 32-bit savers round them to
 // single precision whenever they are computed.
-#if defined(BUILD_16BIT) || defined(BUILD_MODULE)
-#define PAL_EXTENDED_FACTORS 1
-#else
-#define PAL_EXTENDED_FACTORS 0
-#endif
+#define PAL_EXTENDED_FACTORS VARIANT_16BIT
 
 #define PAL_TRIANGLE_STEP 31
 #define PAL_PLATEAU_WIDTH 60
@@ -41,7 +37,7 @@ void PaletteRandomEvent(PaletteAnimator* animator);
 // True once `now` lies after `when` on the wrapping 32-bit tick counter.
 bool PaletteTickAfter(DWORD now, DWORD when);
 
-#ifdef BUILD_MODULE
+#if VARIANT_MODULE
 // Provided by the module frame: writes the paletteReleased word of the host
 // record that is locked for the current call.
 void ModuleSetPaletteReleased(WORD released);

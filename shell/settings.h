@@ -7,7 +7,7 @@
 #include "effects/effect.h"
 #include "effects/saver_data.h"
 
-#ifdef BUILD_16BIT
+#if VARIANT_16BIT
 typedef int16_t SAVER_MODE_INT;
 typedef int16_t SAVER_FLAG_INT;
 #else

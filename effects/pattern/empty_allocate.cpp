@@ -3,7 +3,7 @@
 #include "effects/effect.h"
 
 int EffectAllocate(void) {
-#ifdef BUILD_16BIT
+#if VARIANT_SAVER16
   return -1;  // nobody reads it
 #else
   return 0;

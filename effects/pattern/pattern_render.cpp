@@ -87,7 +87,7 @@ int EffectEnd(void) {
   ClearScreen();
   PaletteDestroy(patternEngine.animator);
   patternEngine.animator = NULL;
-#ifndef BUILD_MODULE
+#if !VARIANT_MODULE
   // The module's device context belongs to its host.
   ReleaseDC(saverWindow, saverDC);
 #endif

@@ -121,7 +121,7 @@ int EffectStart(void) {
   patternEngine.gridFactorY = (float)(PatternUnitDraw() + 0.05);
   patternEngine.distortMode = RandomNext() % 4;
 
-#if defined(BUILD_16BIT) || defined(BUILD_MODULE)
+#if VARIANT_16BIT
   // Without a coprocessor the distortion would be far too slow: such
   // machines never distort, and make no draw for it.
   if (GetWinFlags() & WF_80x87) {

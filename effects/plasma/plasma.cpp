@@ -175,7 +175,7 @@ int EffectStart(void) {
   PlasmaPushRect(0, 0, (PLASMA_INT)width, (PLASMA_INT)height);
 
   // Every row of the grid, row `height` included, starts unset.
-#ifdef BUILD_16BIT
+#if VARIANT_16BIT
   for (int32_t y = 0; y <= height; y++) {
     std::memset(PlasmaPoint(0, (PLASMA_INT)y), 0, e.imageStride);
   }
@@ -242,7 +242,7 @@ int EffectEnd(void) {
   e.animator = NULL;
   e.started = 0;
   ReleaseDC(saverWindow, saverDC);
-#ifdef BUILD_16BIT
+#if VARIANT_SAVER16
   return -1;
 #else
   return 0;

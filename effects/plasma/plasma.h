@@ -11,11 +11,7 @@
 #include "palette/palette.h"
 #include "winapi.h"
 
-#ifdef BUILD_16BIT
-typedef int16_t PLASMA_INT;  // coordinates of the 16-bit build
-#else
-typedef int32_t PLASMA_INT;
-#endif
+typedef VARIANT_INT PLASMA_INT;  // coordinates: 16-bit in the 16-bit builds
 
 #define PLASMA_STACK_SIZE 50       // stack entries; index 0 is never used
 #define PLASMA_RECTS_PER_STEP 512  // rectangles popped by one step at most

@@ -11,7 +11,7 @@
 
 // The 16-bit saver reports -1 from every hook but a failed EffectAllocate;
 // the shell ignores the results either way.
-#if defined(BUILD_16BIT) && !defined(BUILD_MODULE)
+#if VARIANT_SAVER16
 #define STAIN_HOOK_DONE (-1)
 #else
 #define STAIN_HOOK_DONE 0
@@ -29,7 +29,7 @@ BITMAPINFO* stainRowBitmap;
 // A squared difference, taken in floating point and truncated. The 16-bit
 // builds square through the power function; both are exact for these values.
 static int32_t StainSquare(int32_t difference) {
-#if defined(BUILD_16BIT) || defined(BUILD_MODULE)
+#if VARIANT_16BIT
   return static_cast<int32_t>(std::pow(static_cast<double>(difference), 2.0));
 #else
   double d = static_cast<double>(difference);

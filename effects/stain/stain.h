@@ -19,7 +19,7 @@
 // The largest node count of a picture: 4 in the savers, so that no saver
 // picture writes entry 4 and the last node of STAIN_BUBBLE2 adds nothing;
 // 5 in the module build.
-#ifdef BUILD_MODULE
+#if VARIANT_MODULE
 #define STAIN_MAX_NODES 5
 #else
 #define STAIN_MAX_NODES 4
@@ -61,11 +61,7 @@ enum StainType {
 
 // The 16-bit builds keep the engine's counters in 16 bits; the node fields,
 // the table slots and every sum and product of the formulas stay 32-bit.
-#if defined(BUILD_16BIT) || defined(BUILD_MODULE)
-typedef int16_t STAIN_INT;
-#else
-typedef int32_t STAIN_INT;
-#endif
+typedef VARIANT_INT STAIN_INT;
 
 struct StainNode {
   int32_t x;       // column, 0..width-2

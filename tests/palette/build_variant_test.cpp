@@ -5,7 +5,7 @@
 
 #include "palette_test_support.h"
 
-#ifdef BUILD_16BIT
+#if VARIANT_16BIT
 static_assert(sizeof(PAL_INT) == 2, "the 16-bit builds keep 16-bit flags");
 #else
 static_assert(sizeof(PAL_INT) == 4, "the 32-bit savers keep 32-bit flags");
@@ -25,7 +25,7 @@ TEST_F(PaletteRecordTest, RampFactorPrecisionOfTheBuild) {
   PaletteApplyRamp(&a);
   EXPECT_EQ(a.current[0][1], 155);
   EXPECT_EQ(a.current[0][5], 21);
-#ifdef BUILD_16BIT
+#if VARIANT_16BIT
   EXPECT_EQ(a.current[0][6], 12);
 #else
   EXPECT_EQ(a.current[0][6], 13);
@@ -42,7 +42,7 @@ TEST_F(PaletteRecordTest, FadeFactorPrecisionOfTheBuild) {
   a.fadeFreq = 5;
   a.wavePos[0] = 29;
   PaletteComputeComponent(&a, 0, 0);
-#ifdef BUILD_16BIT
+#if VARIANT_16BIT
   EXPECT_EQ(a.current[0][0], 54);
 #else
   EXPECT_EQ(a.current[0][0], 55);

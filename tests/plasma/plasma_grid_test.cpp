@@ -104,7 +104,7 @@ TEST(PlasmaStackBound, PowerOfTwoSidesFillTheStackToTheBound) {
   EXPECT_EQ(grid.Build(1024, 1024), 1 + 3 * 10);
 }
 
-#ifndef BUILD_16BIT
+#if !VARIANT_16BIT
 TEST(PlasmaStackBound, TallestAreaTheImageHoldsReachesTheLastEntry) {
   // 2 x 65536: sixteen levels, so the first descent fills entries 1..49.
   // (The whole picture of so thin an area takes too long for a test: its
@@ -123,7 +123,7 @@ TEST(PlasmaStackBound, TallestAreaTheImageHoldsReachesTheLastEntry) {
 }
 #endif
 
-#ifndef BUILD_16BIT
+#if !VARIANT_16BIT
 // The stride is 16 bits wide and the stack holds 16 levels: a wider or
 // taller area is refused as an allocation failure, before any block is
 // taken.

@@ -10,7 +10,7 @@
 namespace {
 
 // The widths of the fields in this build.
-#ifdef BUILD_16BIT
+#if VARIANT_16BIT
 static_assert(std::is_same_v<decltype(EffectSettings::value1), int16_t>);
 static_assert(std::is_same_v<decltype(EffectSettings::width), int16_t>);
 static_assert(std::is_same_v<decltype(SaverOptions::paletteMode), int16_t>);
@@ -113,7 +113,7 @@ TEST_P(RangeTest, KeepsTheValueWithinItsRange) {
   const RangeCase& c = GetParam();
   WriteControlIni(std::string("[Screen Saver.Test]\n") + c.key + "=" + c.text + "\n");
   ASSERT_NE(Start(SmallScreen()), nullptr);
-#ifdef BUILD_16BIT
+#if VARIANT_16BIT
   EXPECT_EQ(SeenValue(c.slot), c.expected16);
 #else
   EXPECT_EQ(SeenValue(c.slot), c.expected32);
@@ -153,7 +153,7 @@ TEST_P(WriteTest, WritesUnsignedDecimalText) {
   char text[64] = "";
   GetPrivateProfileString("Screen Saver.Test", "Value", "(none)", text, sizeof(text),
                           "control.ini");
-#ifdef BUILD_16BIT
+#if VARIANT_16BIT
   EXPECT_STREQ(text, GetParam().text16);
 #else
   EXPECT_STREQ(text, GetParam().text32);

@@ -15,7 +15,7 @@
 
 namespace {
 
-#if defined(BUILD_16BIT)
+#if VARIANT_16BIT
 constexpr int kHookDone = -1;  // the 16-bit saver's hooks answer -1
 #else
 constexpr int kHookDone = 0;
