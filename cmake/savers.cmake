@@ -1,5 +1,8 @@
 # Build variants of the system's code. Every saver source is built twice:
-# as the 32-bit saver and, with BUILD_16BIT, as the 16-bit saver.
+# as the 32-bit saver and, with BUILD_16BIT, as the 16-bit saver (the flag
+# is read in one place, effects/build_variant.h). One function per kind of
+# target; a missing source or object library fails the configure or
+# generate step.
 set(SAVER_BITS 32 16)
 
 function(saver_variant_options target bits)
@@ -7,6 +10,8 @@ function(saver_variant_options target bits)
   target_link_libraries(${target} PUBLIC platform)
   if(bits EQUAL 16)
     target_compile_definitions(${target} PUBLIC BUILD_16BIT=1)
+  elseif(NOT bits EQUAL 32)
+    message(FATAL_ERROR "${target}: unknown build variant ${bits}")
   endif()
 endfunction()
 
@@ -20,24 +25,53 @@ function(add_effect_library)
   endforeach()
 endfunction()
 
-# add_saver_program(TARGET name BITS 32|16 EFFECTS e1 e2 ... SOURCES ...):
-# (SOURCES: the effect's saver data, effects/<e>/saver_data.cpp, and its
-# string resources, resources/<e>_strings.cpp)
-# one saver program: the shell, the palette engine, the effect object
-# libraries and the program's own sources (its resources), on the
-# screen-saver library substitute.
-function(add_saver_program)
-  cmake_parse_arguments(ARG "" "TARGET;BITS" "EFFECTS;SOURCES" ${ARGN})
-  set(objects $<TARGET_OBJECTS:shell${ARG_BITS}>)
-  foreach(e ${ARG_EFFECTS})
-    list(APPEND objects $<TARGET_OBJECTS:effect_${e}${ARG_BITS}>)
+# effect_objects(VAR BITS e1 e2 ...): the objects of the effect libraries
+# effect_<e><bits>, for a program or a test that links them.
+function(effect_objects var bits)
+  set(objects)
+  foreach(e ${ARGN})
+    list(APPEND objects $<TARGET_OBJECTS:effect_${e}${bits}>)
   endforeach()
-  add_executable(${ARG_TARGET} ${objects} ${ARG_SOURCES})
-  saver_variant_options(${ARG_TARGET} ${ARG_BITS})
-  if(ARG_BITS EQUAL 16)
-    set(library scrnsave16)  # the 16-bit library: empty title, no preview
-  else()
-    set(library scrnsave)
+  set(${var} ${objects} PARENT_SCOPE)
+endfunction()
+
+# saver_program_sources(VAR effect): the saver data and string resources of
+# one effect's saver programs; both must exist.
+function(saver_program_sources var effect)
+  set(sources ${PROJECT_SOURCE_DIR}/effects/${effect}/saver_data.cpp
+              ${PROJECT_SOURCE_DIR}/resources/${effect}_strings.cpp)
+  foreach(source ${sources})
+    if(NOT EXISTS ${source})
+      message(FATAL_ERROR "saver ${effect}: missing ${source}")
+    endif()
+  endforeach()
+  set(${var} ${sources} PARENT_SCOPE)
+endfunction()
+
+# add_saver(EFFECT e PROGRAM32 name [PROGRAM16 name] EFFECTS e1 e2 ...): the
+# saver programs of one effect: the shell, the palette engine, the effect
+# object libraries and the effect's saver data and strings, on the
+# screen-saver library substitute (scrnsave16 for the 16-bit program: an
+# empty title, no preview).
+function(add_saver)
+  cmake_parse_arguments(ARG "" "EFFECT;PROGRAM32;PROGRAM16" "EFFECTS" ${ARGN})
+  if(NOT ARG_EFFECT OR NOT ARG_PROGRAM32 OR NOT ARG_EFFECTS)
+    message(FATAL_ERROR "add_saver: EFFECT, PROGRAM32 and EFFECTS are required")
   endif()
-  target_link_libraries(${ARG_TARGET} PRIVATE ${library} palette${ARG_BITS} platform)
+  saver_program_sources(sources ${ARG_EFFECT})
+  foreach(bits ${SAVER_BITS})
+    set(program ${ARG_PROGRAM${bits}})
+    if(NOT program)
+      continue()
+    endif()
+    effect_objects(objects ${bits} ${ARG_EFFECTS})
+    add_executable(${program} $<TARGET_OBJECTS:shell${bits}> ${objects} ${sources})
+    saver_variant_options(${program} ${bits})
+    if(bits EQUAL 16)
+      set(library scrnsave16)
+    else()
+      set(library scrnsave)
+    endif()
+    target_link_libraries(${program} PRIVATE ${library} palette${bits} platform)
+  endforeach()
 endfunction()
