@@ -11,6 +11,7 @@
 #include "effects/plasma/plasma.h"
 #include "substitute.h"
 #include "tests/plasma/plasma_setup.h"
+#include "tests/support/golden_picture.h"
 
 namespace {
 
@@ -270,7 +271,7 @@ TEST_F(PlasmaRun, SameSeedGivesTheSamePictureInBothBuilds) {
   while (plasmaEngine.firstImageShown == 0) StepAt(tick++);
   uint32_t hash = 2166136261u;
   for (int index : CanvasIndices()) hash = (hash ^ static_cast<uint32_t>(index)) * 16777619u;
-  EXPECT_EQ(hash, 3236831866u);
+  EXPECT_TRUE(PictureMatchesGolden(saverWindow, hash, 3236831866u));
 }
 
 // The image block (1) or the bitmap block (2) after the animator's blocks

@@ -12,6 +12,7 @@
 #include "effects/stain/stain.h"
 #include "substitute.h"
 #include "tests/stain/stain_setup.h"
+#include "tests/support/golden_picture.h"
 
 namespace {
 
@@ -431,7 +432,8 @@ TEST_F(StainTest, FirstPicturesMatchTheirGoldenHashesInBothBuilds) {
     for (StainNode& node : stainNodes) node = StainNode{};
     Start({.width = 48, .height = 36, .nodes = 3, .type = type}, 777);
     Steps(35);
-    EXPECT_EQ(PictureHash(48, 36), golden[type]) << "type " << type;
+    EXPECT_TRUE(PictureMatchesGolden(saverWindow, PictureHash(48, 36), golden[type],
+                                     "type" + std::to_string(type)));
     Finish();
   }
 }
