@@ -1,6 +1,9 @@
 #include "handles.h"
 
+#include <cstdint>
 #include <vector>
+
+#include "diagnostics.h"
 
 namespace sub {
 namespace {
@@ -27,17 +30,24 @@ Table& table() {
   return t;
 }
 
+// A handle that names no live object: stale, or never a handle. (A live
+// handle of another kind is not refused here: callers probe kinds.)
+Slot* refused(const void* handle) {
+  if (handle != nullptr) Trace("refused handle %p: stale or not a handle", handle);
+  return nullptr;
+}
+
 Slot* slotOf(const void* handle) {
   const auto value = reinterpret_cast<uintptr_t>(handle);
   const uint64_t slotPlusOne = value & kSlotMask;
-  if (slotPlusOne == 0) return nullptr;
+  if (slotPlusOne == 0) return refused(handle);
   Table& t = table();
   const uint64_t index = slotPlusOne - 1;
-  if (index >= t.slots.size()) return nullptr;
+  if (index >= t.slots.size()) return refused(handle);
   Slot& slot = t.slots[index];
   const auto kind = static_cast<HandleKind>((value >> 40) & 0xff);
   const uint64_t generation = (value >> kSlotBits) & kGenerationMask;
-  if (!slot.object || slot.kind != kind || slot.generation != generation) return nullptr;
+  if (!slot.object || slot.kind != kind || slot.generation != generation) return refused(handle);
   return &slot;
 }
 

@@ -1,17 +1,14 @@
 // Debugger output, processor flags and the C runtime's random generator.
-#include <cstdio>
-#include <cstring>
-#include <string>
+#include <cstdint>
 
+#include "diagnostics.h"
 #include "win_kernel.h"
 
+// The debugger's output is the substitute's message channel: one line on
+// standard error per call.
 void OutputDebugString(LPCSTR text) {
   if (!text) return;
-  // One write per message, so lines from several sources do not interleave.
-  std::string line(text);
-  if (line.empty() || line.back() != '\n') line.push_back('\n');
-  std::fwrite(line.data(), 1, line.size(), stderr);
-  std::fflush(stderr);
+  sub::Report("%s", text);
 }
 
 DWORD GetWinFlags(void) { return WF_PMODE | WF_ENHANCED | WF_CPU486 | WF_80x87; }
