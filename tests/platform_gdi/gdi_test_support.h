@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <functional>
 #include <vector>
 
 #include "substitute.h"
@@ -104,6 +105,52 @@ struct Dib {
   }
   const BITMAPINFO* Info() const { return reinterpret_cast<const BITMAPINFO*>(&info); }
 };
+
+// A canvas whose pixels all differ (index x + 8y + 20) and, for the blits,
+// the animated palette realised: entry i draws hardware index i + 10.
+class Drawing : public Canvas {
+ protected:
+  void SetUp() override {
+    Canvas::SetUp();
+    palette = MakeAnimatedPalette();
+    previous = SelectPalette(dc, palette, FALSE);
+    RealizePalette(dc);
+    Pattern();
+  }
+  void TearDown() override {
+    SelectPalette(dc, previous, FALSE);
+    DeleteObject(palette);
+    Canvas::TearDown();
+  }
+  // A canvas of another size, with the animated palette selected.
+  void Reopen(int width, int height) {
+    Open(width, height, 1);
+    SelectPalette(dc, palette, FALSE);
+    Pattern();
+  }
+  static uint32_t Background(int x, int y) { return static_cast<uint32_t>(x + 8 * y + 20); }
+  void Pattern() {
+    for (int y = 0; y < surface->height; ++y)
+      for (int x = 0; x < surface->width; ++x) surface->row(y)[x] = static_cast<uint8_t>(Background(x, y));
+  }
+  // Every pixel against expected(x, y).
+  void ExpectPixels(const std::function<uint32_t(int, int)>& expected) {
+    for (int y = 0; y < surface->height; ++y)
+      for (int x = 0; x < surface->width; ++x)
+        ASSERT_EQ(At(x, y), expected(x, y)) << "pixel (" << x << ", " << y << ")";
+  }
+  // Every pixel: value where lit(x, y), the background elsewhere.
+  void ExpectPainted(uint32_t value, const std::function<bool(int, int)>& lit) {
+    ExpectPixels([&](int x, int y) { return lit(x, y) ? value : Background(x, y); });
+  }
+
+  HPALETTE palette = nullptr;
+  HPALETTE previous = nullptr;
+};
+
+inline bool Inside(int x, int y, int64_t left, int64_t top, int64_t right, int64_t bottom) {
+  return x >= left && x < right && y >= top && y < bottom;
+}
 
 inline COLORREF EntryColor(const PALETTEENTRY& e) { return RGB(e.peRed, e.peGreen, e.peBlue); }
 
