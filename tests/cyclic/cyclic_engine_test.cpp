@@ -382,4 +382,106 @@ TEST_F(CyclicTest, ArraysThatCannotBeHadDrawNothingAndEndCleanly) {
   }
 }
 
+// ---- Pictures ------------------------------------------------------------------
+
+// What one step of the head drew: its pen and every point's segment.
+struct HeadStep {
+  int colour;
+  int width;
+  std::vector<CyclicPoint> points;
+};
+
+// One set of segments as a step draws them, with the pen selected.
+void DrawSegments(const std::vector<CyclicPoint>& points, bool mirrored) {
+  const int W = effectSettings.width, H = effectSettings.height;
+  for (int i = static_cast<int>(points.size()) - 1; i >= 0; i--) {
+    const CyclicPoint& p = points[static_cast<size_t>(i)];
+    MoveToEx(saverDC, p.x, p.y, nullptr);
+    LineTo(saverDC, p.oldX, p.oldY);
+    if (!mirrored) continue;
+    MoveToEx(saverDC, W - p.x, p.y, nullptr);
+    LineTo(saverDC, W - p.oldX, p.oldY);
+    MoveToEx(saverDC, W - p.x, H - p.y, nullptr);
+    LineTo(saverDC, W - p.oldX, H - p.oldY);
+    MoveToEx(saverDC, p.x, H - p.y, nullptr);
+    LineTo(saverDC, p.oldX, H - p.oldY);
+  }
+}
+
+void DrawWithPen(const std::vector<CyclicPoint>& points, bool mirrored, int width,
+                 COLORREF colour) {
+  HPEN pen = CreatePen(PS_SOLID, width, colour);
+  HGDIOBJ previous = SelectObject(saverDC, pen);
+  DrawSegments(points, mirrored);
+  SelectObject(saverDC, previous);
+  DeleteObject(pen);
+}
+
+TEST_F(CyclicTest, EachSegmentShowsForTailDelayPlusOneStepsThenTurnsBlack) {
+  // The frames of a run against the same window redrawn from the head's
+  // segments alone: step t draws its own segments in its colour and then,
+  // from step tailDelay + 2 on, the segments of step t - tailDelay - 1 in
+  // black with the pen width of step t. Mirrored figures add the three
+  // reflections through W - x and H - y.
+  struct Case {
+    int points, tailLength, penWidth, mirrored;
+    unsigned seed;
+  } cases[] = {
+      {1, 1, 1, 0, 21}, {3, 2, 1, 1, 22}, {2, 1, 7, 0, 23}, {4, 3, 0, 1, 24}, {5, 1, 1, 1, 25},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.points) + " points, TailLength " +
+                 std::to_string(c.tailLength) + ", width " + std::to_string(c.penWidth) +
+                 (c.mirrored ? ", mirrored" : ""));
+    cyclicEngine = CyclicEngine{};
+    Open({49, 36, c.points, 50, c.tailLength, c.penWidth}, c.seed);
+    cyclicEngine.mirrored = static_cast<int16_t>(c.mirrored);
+    const int delay = 3 * c.tailLength;
+    const int steps = delay + 30;
+    std::vector<HeadStep> drawn(1);
+    std::vector<std::vector<int>> frames(1);
+    bool sawColour = false;
+    for (int t = 1; t <= steps; t++) {
+      EffectStep();
+      const CyclicPoint* p = cyclicEngine.head->points;
+      drawn.push_back({cyclicEngine.colourIndex, cyclicEngine.penWidth,
+                       std::vector<CyclicPoint>(p, p + c.points)});
+      frames.push_back(CanvasIndices());
+      for (int index : frames.back()) sawColour = sawColour || index > 0;
+    }
+    ASSERT_TRUE(sawColour);
+
+    ClearScreen();
+    for (int t = 1; t <= steps; t++) {
+      const HeadStep& step = drawn[static_cast<size_t>(t)];
+      DrawWithPen(step.points, c.mirrored, step.width, PALETTEINDEX(step.colour));
+      if (t >= delay + 2) {
+        DrawWithPen(drawn[static_cast<size_t>(t - delay - 1)].points, c.mirrored, step.width,
+                    RGB(0, 0, 0));
+      }
+      ASSERT_EQ(CanvasIndices(), frames[static_cast<size_t>(t)]) << "step " << t;
+    }
+    End();
+  }
+}
+
+TEST_F(CyclicTest, TrailsOfTailLength100AreNeverErased) {
+  // A pixel once drawn in colour stays coloured until the figure ends.
+  Open({48, 36, 6, 30, 100, 3}, 31);
+  std::vector<int> before = CanvasIndices();
+  for (int t = 1; t <= 400; t++) {
+    EffectStep();
+    const std::vector<int> now = CanvasIndices();
+    for (size_t k = 0; k < now.size(); k++) {
+      if (before[k] != kBlack) {
+        ASSERT_NE(now[k], kBlack) << "pixel " << k << ", step " << t;
+      }
+    }
+    before = now;
+  }
+  size_t coloured = 0;
+  for (int index : before) coloured += index != kBlack ? 1 : 0;
+  EXPECT_GT(coloured, 100u);
+}
+
 }  // namespace

@@ -248,6 +248,88 @@ TEST_F(StarFieldTest, StarBehindTheEyeComesBackAheadOfIt) {
   }
 }
 
+// ---- Lines -------------------------------------------------------------------
+
+// Pixels of the window that are not black.
+int Lit(void) {
+  int lit = 0;
+  for (int index : CanvasIndices()) lit += index != kBlack ? 1 : 0;
+  return lit;
+}
+
+TEST_F(StarFieldTest, LineOnlyFromAPreviousPositionInsideTheWindow) {
+  // One star, which this step brings to (0, 0, 200): the centre (32, 24) of
+  // a 64 x 48 window, or far off it. Its previous position, taken as 16
+  // signed bits, must lie strictly inside: on the left or top edge, at the
+  // width or height, or beyond, it draws nothing; the new position is left
+  // to the context's clipping.
+  struct Case {
+    int32_t px, py;
+    double x;  // of the new position; 1e5 lies far to the right
+    bool drawn;
+  } cases[] = {
+      {0, 20, 0, false},      {20, 0, 0, false},        {64, 20, 0, false},
+      {20, 48, 0, false},     {-3, 20, 0, false},       {20, -1, 0, false},
+      {1, 1, 0, true},        {63, 47, 0, true},        {65536 + 20, 20, 0, true},
+      {32768 + 20, 20, 0, false}, {10, 10, 1e5, true},
+  };
+  Open({64, 48, 2, 1, 4});
+  starEngine.starCount = 1;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.px) + "," + std::to_string(c.py));
+    ClearScreen();
+    starTable[0] = StarRecord{c.x, 0, 204, c.px, c.py, 0.0f};
+    EffectStep();
+    EXPECT_EQ(Lit() > 0, c.drawn);
+    if (c.drawn) {
+      // The line starts at the previous position, in the step's index.
+      EXPECT_EQ(CanvasIndexAt(static_cast<int16_t>(c.px), c.py), starEngine.colour);
+    }
+    if (c.x == 0) {
+      EXPECT_EQ(starTable[0].screenX, 32);
+      EXPECT_EQ(starTable[0].screenY, 24);
+    }
+  }
+}
+
+TEST_F(StarFieldTest, FirstStepDrawsStreaksInIndex1) {
+  // The field's first move was unseen: the window is black until the first
+  // step, whose lines are all in index 1.
+  Open({128, 96, 80, 1, 4});
+  EXPECT_EQ(Lit(), 0);
+  EffectStep();
+  int lit = 0;
+  for (int index : CanvasIndices()) {
+    if (index == kBlack) continue;
+    ASSERT_EQ(index, 1);
+    lit++;
+  }
+  EXPECT_GT(lit, 20);
+  EffectStep();
+  EXPECT_GT(Lit(), lit);  // nothing is ever erased
+}
+
+TEST_F(StarFieldTest, StarThatCameBackDrawsFromTheNextStepOn) {
+  Open({64, 48, 2, 1, 4}, 4);
+  starEngine.starCount = 1;
+  bool lined = false;
+  for (unsigned round = 1; round <= 200 && !lined; round++) {
+    ClearScreen();
+    starTable[0] = StarRecord{0, 0, -122.5, 32, 24, 0.0f};  // behind the eye after this step
+    EffectStep();
+    ASSERT_EQ(Lit(), 0);
+    const StarRecord& star = starTable[0];
+    const int16_t px = static_cast<int16_t>(star.screenX), py = static_cast<int16_t>(star.screenY);
+    if (0 < px && px < 64 && 0 < py && py < 48) {
+      EffectStep();
+      EXPECT_GT(Lit(), 0);
+      EXPECT_EQ(CanvasIndexAt(px, py), starEngine.colour);
+      lined = true;
+    }
+  }
+  EXPECT_TRUE(lined);
+}
+
 // ---- Palette Duration 0 -----------------------------------------------------
 
 TEST_F(StarFieldTest, PaletteOffDrawsEachStarAsADotErasedAtEveryStep) {
