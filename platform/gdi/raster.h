@@ -209,6 +209,94 @@ void Stroke(P& painter, int width, int64_t x0, int64_t y0, int64_t x1, int64_t y
     WideLine(painter, x0, y0, x1, y1, width);
 }
 
+// ---- Filled shapes ---------------------------------------------------------
+
+struct Point64 {
+  int64_t x = 0;
+  int64_t y = 0;
+};
+
+// Calls span(y, x0, x1) for the pixels of a polygon on each row y in
+// [top, bottom), by the fill mode (ALTERNATE: inside where an odd number of
+// edges lie to the left; WINDING: where the edges to the left do not cancel
+// out). The platform's fill convention: a pixel whose centre is on an edge
+// belongs to the polygon when the edge is a left or a top one, so shapes
+// that share an edge never share a pixel. An edge counts on a row when the
+// row is in [its upper end, its lower end); a pixel lies right of a
+// crossing at x when px >= x, i.e. px >= ceil(x), so each crossing is kept
+// as the exact ceiling of its x.
+template <class SpanFn>
+void PolygonSpans(const Point64* points, size_t count, int mode, int64_t top, int64_t bottom,
+                  SpanFn&& span) {
+  if (count < 3) return;
+  int64_t minY = points[0].y, maxY = points[0].y;
+  for (size_t i = 1; i < count; ++i) {
+    minY = std::min(minY, points[i].y);
+    maxY = std::max(maxY, points[i].y);
+  }
+  top = std::max(top, minY);
+  bottom = std::min(bottom, maxY);
+  struct Crossing {
+    int64_t x;
+    int direction;
+  };
+  std::vector<Crossing> crossings;
+  crossings.reserve(count);
+  for (int64_t y = top; y < bottom; ++y) {
+    crossings.clear();
+    for (size_t i = 0; i < count; ++i) {
+      const Point64& a = points[i];
+      const Point64& b = points[i + 1 == count ? 0 : i + 1];
+      if (a.y == b.y) continue;
+      const bool down = b.y > a.y;
+      const Point64& upper = down ? a : b;
+      const Point64& lower = down ? b : a;
+      if (y < upper.y || y >= lower.y) continue;
+      // x = upper.x + (y - upper.y) (lower.x - upper.x) / (lower.y - upper.y)
+      const __int128 d = lower.y - upper.y;
+      const __int128 n = __int128{upper.x} * d + __int128{y - upper.y} * (lower.x - upper.x);
+      crossings.push_back({static_cast<int64_t>(CeilDiv(n, d)), down ? 1 : -1});
+    }
+    std::sort(crossings.begin(), crossings.end(),
+              [](const Crossing& l, const Crossing& r) { return l.x < r.x; });
+    int winding = 0;
+    for (size_t i = 0; i + 1 < crossings.size(); ++i) {
+      winding += crossings[i].direction;
+      const bool inside = mode == WINDING ? winding != 0 : (i % 2) == 0;
+      if (inside && crossings[i].x < crossings[i + 1].x) span(y, crossings[i].x, crossings[i + 1].x);
+    }
+  }
+}
+
+// The pixels [x0, x1) of row y of the ellipse inscribed in the box
+// [left, right) x [top, bottom): those whose centres lie inside it or on it.
+// The box is the figure's whole extent, so the ellipse is as wide as the
+// box and leaves out its right and bottom edges, like a filled rectangle.
+// With X = 2 px + 1 - (left + right) and Y = 2 py + 1 - (top + bottom), in
+// half pixels from the centre, a centre is inside when
+// X^2 h^2 + Y^2 w^2 <= w^2 h^2. False when the row holds no pixel.
+inline bool EllipseRow(int64_t left, int64_t top, int64_t right, int64_t bottom, int64_t y,
+                       int64_t& x0, int64_t& x1) {
+  const int64_t w = right - left, h = bottom - top;
+  if (w <= 0 || h <= 0) return false;
+  const int64_t Y = 2 * y + 1 - (top + bottom);
+  if (Y < -h || Y > h) return false;
+  // The largest X with X^2 h^2 <= w^2 (h^2 - Y^2).
+  const long double limit = static_cast<long double>(w) * w * (static_cast<long double>(h) * h - static_cast<long double>(Y) * Y);
+  int64_t X = static_cast<int64_t>(std::sqrt(limit) / h);
+  if (w < (int64_t{1} << 31) && h < (int64_t{1} << 31)) {
+    const __int128 exact = __int128{w} * w * (__int128{h} * h - __int128{Y} * Y);
+    auto fits = [&](int64_t v) { return __int128{v} * v * h * h <= exact; };
+    while (X > 0 && !fits(X)) --X;
+    while (fits(X + 1)) ++X;
+  }
+  // 2 px + 1 - (left + right) in [-X, X].
+  const int64_t c = left + right - 1;
+  x0 = static_cast<int64_t>(CeilDiv(c - X, 2));
+  x1 = static_cast<int64_t>(FloorDiv(c + X, 2)) + 1;
+  return x0 < x1;
+}
+
 // The pen a drawing call strokes with: its width and colour, or none.
 struct PenStroke {
   bool visible = false;

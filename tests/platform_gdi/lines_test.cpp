@@ -2,6 +2,7 @@
 // against a model of the platform's rules (the diamond rule of one-pixel
 // lines with their last pixel left out; round-ended wide strokes).
 #include <climits>
+#include <cstring>
 
 #include "gdi_test_support.h"
 
@@ -11,36 +12,6 @@ namespace {
 using Lines = Drawing;
 
 constexpr int kW = 12, kH = 10;
-
-// The diamond rule for integer end points, pixel by pixel: a line wider
-// than high lights the pixel of column x (from x0 up to, not including, x1)
-// whose row lies within half a pixel of the line, the upper one on a tie;
-// a line higher than wide likewise per row, the left one on a tie.
-bool OnThinLine(int x, int y, int64_t x0, int64_t y0, int64_t x1, int64_t y1) {
-  const int64_t dx = x1 - x0, dy = y1 - y0;
-  const bool xMajor = std::llabs(dx) >= std::llabs(dy);
-  const int64_t dMajor = xMajor ? dx : dy, dMinor = xMajor ? dy : dx;
-  const int64_t n = std::llabs(dMajor);
-  if (n == 0) return false;
-  const int64_t major = xMajor ? x : y, minor = xMajor ? y : x;
-  const int64_t t = (major - (xMajor ? x0 : y0)) * (dMajor < 0 ? -1 : 1);
-  if (t < 0 || t >= n) return false;
-  // 2n (minor - exact minor), which must lie in [-n, n).
-  const __int128 e = __int128{2} * n * (minor - (xMajor ? y0 : x0)) - __int128{2} * t * dMinor;
-  return e >= -n && e < n;
-}
-
-// A pen of width w > 1: the points within w / 2 of the segment, sampled a
-// hair right of and below each pixel's centre (the fill convention: left
-// and top outlines belong to the shape, right and bottom ones do not).
-bool OnWideLine(int x, int y, double x0, double y0, double x1, double y1, int width) {
-  const double px = x + 1.0 / 1024, py = y + 1.0 / 4096;
-  const double dx = x1 - x0, dy = y1 - y0, len2 = dx * dx + dy * dy;
-  double t = len2 > 0 ? ((px - x0) * dx + (py - y0) * dy) / len2 : 0;
-  t = std::clamp(t, 0.0, 1.0);
-  const double ex = px - (x0 + t * dx), ey = py - (y0 + t * dy);
-  return ex * ex + ey * ey <= width * width / 4.0;
-}
 
 TEST_F(Lines, OnePixelLinesInEveryOctantLeaveOutTheirLastPixel) {
   Reopen(kW, kH);
