@@ -25,7 +25,7 @@ HWND CreateSaverWindow(HWND parent, int width, int height, bool visible);
 // saver (not in a preview, nor in the daemon's window).
 void BeginRun(bool inputCloses);
 
-// SIGTERM and SIGINT end the run the normal way: the message loop destroys
+// SIGTERM, SIGINT and SIGHUP end the run the normal way: the message loop destroys
 // the saver window (WM_DESTROY reaches ScreenSaverProc) and quits.
 void InstallSignalHandlers();
 void RestoreSignalHandlers();

@@ -45,7 +45,7 @@ struct RunState {
 RunState run;
 
 volatile std::sig_atomic_t terminationSignal = 0;
-struct sigaction previousTerm, previousInt;
+struct sigaction previousTerm, previousInt, previousHup;
 bool handlersInstalled = false;
 
 void onTerminationSignal(int signal) { terminationSignal = signal; }
@@ -223,6 +223,8 @@ void InstallSignalHandlers() {
   sigemptyset(&action.sa_mask);
   sigaction(SIGTERM, &action, &previousTerm);
   sigaction(SIGINT, &action, &previousInt);
+  // The terminal or the session going away asks the program to end, too.
+  sigaction(SIGHUP, &action, &previousHup);
   handlersInstalled = true;
 }
 
@@ -230,6 +232,7 @@ void RestoreSignalHandlers() {
   if (!handlersInstalled) return;
   sigaction(SIGTERM, &previousTerm, nullptr);
   sigaction(SIGINT, &previousInt, nullptr);
+  sigaction(SIGHUP, &previousHup, nullptr);
   handlersInstalled = false;
 }
 
@@ -314,6 +317,8 @@ LRESULT WINAPI DefScreenSaverProc(HWND window, UINT message, WPARAM wParam, LPAR
     case WM_LBUTTONDOWN:
     case WM_RBUTTONDOWN:
     case WM_MBUTTONDOWN:
+    case WM_MOUSEWHEEL:  // any turn of a wheel is input
+    case WM_MOUSEHWHEEL:
       closeSaver(window);
       break;
     case WM_DESTROY:

@@ -2,6 +2,7 @@
 // with the test effect.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -218,6 +219,38 @@ TEST_F(ShellRun, HeadlessRunWritesThePicture) {
   const PALETTEENTRY white = image.palette[kWhite], black = image.palette[0];
   EXPECT_EQ(white.peRed + white.peGreen + white.peBlue, 3 * 255);
   EXPECT_EQ(black.peRed + black.peGreen + black.peBlue, 0);
+}
+
+// A whole headless run puts the pointer outside the never-start corner,
+// so that a screen no larger than the corner still shows the saver; a
+// pointer put in the corner refuses it, and the picture asked for is
+// missing: the run fails.
+TEST_F(ShellRun, HeadlessRunsOfTinyScreensStartUnlessThePointerIsInTheCorner) {
+  struct Case {
+    int side;
+    bool inCorner;
+    int status;
+  } cases[] = {{30, false, 0}, {8, false, 0}, {60, false, 0}, {61, false, 0}, {30, true, 1}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.side << (c.inCorner ? " in the corner" : ""));
+    // Each case a program's first run.
+    hookLog = HookLog{};
+    saverWindow = nullptr;
+    saverDC = nullptr;
+    saverTimerId = 0;
+    saverRunStarted = FALSE;
+    SubSaverOptions options = SmallScreen();
+    options.width = options.height = c.side;
+    options.timers = 1;
+    options.pngPath = settings_.file("tiny.png");
+    options.pointerGiven = c.inCorner;
+    options.pointerX = options.pointerY = c.side - 1;
+    std::remove(options.pngPath.c_str());
+    EXPECT_EQ(SubRunSaverHeadless(options), c.status);
+    sub::PngImage image;
+    EXPECT_EQ(sub::ReadPng(options.pngPath.c_str(), image), !c.inCorner);
+    EXPECT_EQ(hookLog.calls.empty(), c.inCorner);
+  }
 }
 
 }  // namespace
