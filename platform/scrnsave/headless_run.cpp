@@ -126,8 +126,12 @@ int SubRunSaverHeadless(const SubSaverOptions& options) {
       at = {o.width - kCornerPx - 1, o.height - kCornerPx - 1};
     SubSetCursor(at.x, at.y);
   }
+  sub::SurfaceAllocationFailedClear();
   HWND window = SubSaverCreate(o);
-  if (!window) {
+  if (!window && sub::SurfaceAllocationFailed()) {
+    ReportNoMemoryForWindow("headless run", o.width, o.height);
+    status = 1;
+  } else if (!window) {
     std::fprintf(stderr, "headless run: the saver refused to start; nothing was drawn\n");
     // The pictures asked for were not written: a failure like any other.
     if (!o.pngPath.empty() || o.framesEvery > 0) status = 1;

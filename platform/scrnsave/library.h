@@ -38,6 +38,9 @@ void RunMessageLoop(const char* program);
 // empty; WM_QUIT is taken out and ends nothing.
 void DispatchPending();
 
+// The message of a run whose window (or screen) could not be allocated.
+void ReportNoMemoryForWindow(const char* program, int width, int height);
+
 // The frame file name: pattern with its one %d or %0Nd replaced by frame.
 std::string FramePath(const std::string& pattern, int frame);
 

@@ -193,6 +193,22 @@ TEST_F(HeadlessRun, ThePointerIsAtTheScreensCentreUnlessGiven) {
   }
 }
 
+// Without the memory for the saver window the run cannot go on: a message
+// and status 1, not a refused start, and nothing left behind.
+TEST_F(HeadlessRun, NoMemoryForTheWindowFailsTheRun) {
+  SubFailSurfaceAllocation(1);
+  testing::internal::CaptureStderr();
+  EXPECT_EQ(SubRunSaverHeadless(options_), 1);
+  const std::string err = testing::internal::GetCapturedStderr();
+  EXPECT_NE(err.find("not enough memory for a saver window of 64 x 48 pixels"),
+            std::string::npos) << err;
+  EXPECT_EQ(err.find("refused"), std::string::npos) << err;
+  EXPECT_TRUE(TestSaverEvents().empty());
+  EXPECT_TRUE(sub::WindowList().empty());
+  // The next run has its memory again.
+  EXPECT_EQ(SubRunSaverHeadless(options_), 0);
+}
+
 TEST_F(HeadlessRun, APngThatCannotBeWrittenFailsTheRun) {
   options_.pngPath = files_.file("no/such/dir/x.png");
   EXPECT_EQ(SubRunSaverHeadless(options_), 1);

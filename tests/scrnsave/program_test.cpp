@@ -75,6 +75,21 @@ TEST(SaverProgram, TerminationSignalsEndAHeadlessRunTheNormalWay) {
   }
 }
 
+// A screen larger than the memory the program may have: a message and
+// status 1, never an exception escaping (which aborts with 134).
+TEST(SaverProgram, AScreenBeyondTheMemoryLimitEndsWithAMessage) {
+#if defined(__SANITIZE_ADDRESS__)
+  GTEST_SKIP() << "the address sanitizer does not run under a memory limit";
+#endif
+  Process p({"/bin/sh", "-c",
+             "ulimit -v 200000 && exec \"$0\" /s --headless 16384x16384 --timers 1",
+             TEST_SAVER_PATH});
+  ASSERT_TRUE(p.wait(20000));
+  EXPECT_EQ(p.exitStatus(), 1) << p.err();
+  EXPECT_NE(p.err().find("not enough memory for a saver window of 16384 x 16384"),
+            std::string::npos) << p.err();
+}
+
 TEST(SaverProgram, ARefusedStartWithAPngAskedForFails) {
   TempDir files("scrnsave_program");
   const std::string png = files.file("refused.png");

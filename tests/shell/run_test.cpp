@@ -221,6 +221,26 @@ TEST_F(ShellRun, HeadlessRunWritesThePicture) {
   EXPECT_EQ(black.peRed + black.peGreen + black.peBlue, 0);
 }
 
+// Without the memory for the saver window, or for the screen behind the
+// desktop window that the corner test looks at, the run cannot go on: it
+// fails with a message, not as a refused start, and no hook runs.
+TEST_F(ShellRun, NoMemoryForTheWindowOrTheScreenFailsTheRun) {
+  for (int failAt : {1, 2}) {
+    SCOPED_TRACE(failAt == 1 ? "the window" : "the screen");
+    hookLog = HookLog{};
+    SubSaverOptions options = SmallScreen();
+    options.timers = 1;
+    options.width = 97;  // a screen of a new size, so that it is allocated anew
+    SubFailSurfaceAllocation(failAt);
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(SubRunSaverHeadless(options), 1);
+    const std::string err = testing::internal::GetCapturedStderr();
+    EXPECT_NE(err.find("not enough memory"), std::string::npos) << err;
+    EXPECT_TRUE(hookLog.calls.empty());
+    SubFailSurfaceAllocation(0);
+  }
+}
+
 // A whole headless run puts the pointer outside the never-start corner,
 // so that a screen no larger than the corner still shows the saver; a
 // pointer put in the corner refuses it, and the picture asked for is
