@@ -9,6 +9,7 @@
 #include "display/png.h"
 #include "substitute.h"
 #include "tests/shell/shell_fixture.h"
+#include "user/window_manager.h"
 
 namespace {
 
@@ -136,7 +137,22 @@ TEST_F(ShellRun, DestroyAfterTheStartKillsTheTimerAndEndsTheEffect) {
   ASSERT_FALSE(hookLog.calls.empty());
   EXPECT_EQ(hookLog.calls.back(), "End");
   EXPECT_EQ(HookCalls("End"), 1);
+  // The saver killed its timer before EffectEnd; DestroyWindow removing
+  // the window's timers afterwards would hide a timer left running.
+  EXPECT_EQ(hookLog.timersAtEnd, 0);
   EXPECT_EQ(SubHeldWindowDCs(), 0);  // the effect released saverDC
+}
+
+// The run's only timer is asked for as id 0 and 1 ms: the substitute gives
+// it an id of its own and raises the period to its minimum, so only the
+// request shows what the saver asked.
+TEST_F(ShellRun, TheRunsTimerIsAskedForAsIdZeroAndOneMillisecond) {
+  HWND window = Start(SmallScreen());
+  ASSERT_NE(window, nullptr);
+  const std::vector<sub::TimerRequest> timers = sub::TimerRequests(window);
+  ASSERT_EQ(timers.size(), 1u);
+  EXPECT_EQ(timers[0].id, 0u);
+  EXPECT_EQ(timers[0].periodMs, 1u);
 }
 
 // A SetTimer that fails (here: on a window that is gone) leaves saverTimerId
