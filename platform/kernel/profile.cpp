@@ -309,7 +309,7 @@ class ReadCache {
       // Only a header can start the section: other lines are passed over
       // unparsed.
       size_t first = pos;
-      while (first < text.size() && (text[first] == ' ' || text[first] == '\t')) ++first;
+      while (first < text.size() && text[first] != '\r' && isBlank(text[first])) ++first;
       const bool bom = pos == 0 && text.substr(0, kByteOrderMark.size()) == kByteOrderMark;
       if (!bom && (first >= text.size() || text[first] != '[')) {
         const size_t end = findLineEnd(text, first);

@@ -385,6 +385,7 @@ TEST_F(Profile, ReadsAsThePlatformDoes) {
       {"byte-order mark", "\xEF\xBB\xBF[A]\nx=5\n", "x", "5", 5},
       {"byte-order mark, CR-only", "\xEF\xBB\xBF[A]\rx=6", "x", "6", 6},
       {"a mark elsewhere is text", "[A]\n\xEF\xBB\xBFx=7\n", "x", "none", 99},
+      {"blanks before a header", "[B]\n \t\f[A]\r\n\f\rx=8\n", "x", "8", 8},
   };
   for (const Case& c : cases) {
     putFile(c.file);
