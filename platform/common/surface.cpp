@@ -1,23 +1,52 @@
 #include "surface.h"
 
 #include <cstring>
+#include <new>
+#include <stdexcept>
 
 #include "gdi/gdi_internal.h"
+#include "substitute.h"
 
 namespace sub {
 
+namespace {
+
+int failCountdown = 0;  // SubFailSurfaceAllocation
+bool allocationFailed = false;
+
+}  // namespace
+
 std::shared_ptr<Surface> SurfaceCreateWithBytes(int width, int height, int bytesPerPixel) {
   if (bytesPerPixel != 1 && bytesPerPixel != 4) return nullptr;
-  auto s = std::make_shared<Surface>();
-  s->width = width > 0 ? width : 0;
-  s->height = height > 0 ? height : 0;
-  s->bytesPerPixel = bytesPerPixel;
-  s->stride = s->width * bytesPerPixel;
-  // Zero is black in both formats: hardware index 0 is the black static
-  // colour.
-  s->pixels.assign(static_cast<size_t>(s->stride) * static_cast<size_t>(s->height), 0);
-  return s;
+  width = width > 0 ? width : 0;
+  height = height > 0 ? height : 0;
+  int stride = 0;
+  size_t bytes = 0;
+  const bool fits = !__builtin_mul_overflow(width, bytesPerPixel, &stride) &&
+                    !__builtin_mul_overflow(static_cast<size_t>(stride), static_cast<size_t>(height),
+                                            &bytes);
+  const bool injected = failCountdown > 0 && --failCountdown == 0;
+  if (fits && !injected) {
+    try {
+      auto s = std::make_shared<Surface>();
+      s->width = width;
+      s->height = height;
+      s->bytesPerPixel = bytesPerPixel;
+      s->stride = stride;
+      // Zero is black in both formats: hardware index 0 is the black
+      // static colour.
+      s->pixels.assign(bytes, 0);
+      return s;
+    } catch (const std::bad_alloc&) {
+    } catch (const std::length_error&) {
+    }
+  }
+  allocationFailed = true;
+  return nullptr;
 }
+
+bool SurfaceAllocationFailed() { return allocationFailed; }
+void SurfaceAllocationFailedClear() { allocationFailed = false; }
 
 std::shared_ptr<Surface> SurfaceCreate(int width, int height) {
   return SurfaceCreateWithBytes(width, height, screen().bitsPerPixel == 8 ? 1 : 4);
@@ -73,7 +102,9 @@ struct PairTable {
 const uint64_t* PairsFor(const uint32_t lut[256]) {
   thread_local PairTable table;
   if (table.pairs == nullptr) {
-    table.pairs = std::make_unique<uint64_t[]>(65536);
+    // Without the memory for it, the plain look-ups do (nullptr).
+    table.pairs.reset(new (std::nothrow) uint64_t[65536]);
+    if (table.pairs == nullptr) return nullptr;
   } else if (std::memcmp(table.key, lut, sizeof table.key) == 0) {
     return table.pairs.get();
   }
@@ -125,3 +156,5 @@ void SurfaceToXrgb(const Surface& surface, const uint32_t lut[256], uint32_t* ou
 }
 
 }  // namespace sub
+
+void SubFailSurfaceAllocation(int n) { sub::failCountdown = n > 0 ? n : 0; }

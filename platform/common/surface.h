@@ -25,10 +25,17 @@ struct Surface {
   const uint8_t* row(int y) const { return pixels.data() + static_cast<size_t>(y) * stride; }
 };
 
-// A surface in the screen's current format, black.
+// A surface in the screen's current format, black; null when its memory
+// cannot be had.
 std::shared_ptr<Surface> SurfaceCreate(int width, int height);
-// A surface with the given pixel size (1 or 4 bytes), black.
+// A surface with the given pixel size (1 or 4 bytes), black; null for
+// another size or when its memory cannot be had.
 std::shared_ptr<Surface> SurfaceCreateWithBytes(int width, int height, int bytesPerPixel);
+// Whether a surface could not be allocated since the last clear: the
+// screen-saver library tells a run that failed for lack of memory from one
+// that the saver refused.
+bool SurfaceAllocationFailed();
+void SurfaceAllocationFailedClear();
 
 // The screen device: its size and format, and on the palette device the
 // 256-entry hardware palette (20 static colours at 0..9 and 246..255).

@@ -1,13 +1,22 @@
 #include "png.h"
 
+#include <fcntl.h>
 #include <png.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
+#include <cerrno>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <memory>
+#include <new>
+#include <string>
 
 namespace sub {
 namespace {
+
+bool failNextWrite = false;
 
 struct FileCloser {
   void operator()(FILE* f) const { std::fclose(f); }
@@ -120,31 +129,80 @@ bool Read(FILE* file, PngImage& image, ReadState* state) {
 
 }  // namespace
 
+// A new picture replaces the old one only once it is whole: it is written
+// to a temporary file beside the target, flushed and renamed over it, so a
+// full disk or a crash leaves the old picture, and nothing that was there
+// is ever deleted. A target that exists and is no regular file (a device,
+// a FIFO, a folder) is refused; a link is written through to its target.
 bool WriteSurfacePng(const Surface& surface, const char* path) {
-  if (path == nullptr || surface.width <= 0 || surface.height <= 0) return false;
-  auto state = std::make_unique<WriteState>();
-  if (surface.bytesPerPixel == 1) {
-    const PALETTEENTRY* hw = screen().hardware;
-    for (int i = 0; i < 256; ++i)
-      state->palette.push_back(png_color{hw[i].peRed, hw[i].peGreen, hw[i].peBlue});
-  } else {
-    state->rowBuffer.resize(static_cast<size_t>(surface.width) * 3);
+  if (path == nullptr || *path == '\0' || surface.width <= 0 || surface.height <= 0) return false;
+  try {
+    std::string target = path;
+    struct stat st {};
+    if (lstat(target.c_str(), &st) == 0 && S_ISLNK(st.st_mode)) {
+      char* real = realpath(target.c_str(), nullptr);
+      if (real == nullptr) return false;  // a dangling link: no picture to replace
+      target = real;
+      std::free(real);
+    }
+    const bool hadFile = stat(target.c_str(), &st) == 0;
+    if (hadFile && !S_ISREG(st.st_mode)) return false;
+
+    auto state = std::make_unique<WriteState>();
+    if (surface.bytesPerPixel == 1) {
+      const PALETTEENTRY* hw = screen().hardware;
+      for (int i = 0; i < 256; ++i)
+        state->palette.push_back(png_color{hw[i].peRed, hw[i].peGreen, hw[i].peBlue});
+    } else {
+      state->rowBuffer.resize(static_cast<size_t>(surface.width) * 3);
+    }
+    std::string temp;
+    int fd = -1;
+    for (int attempt = 0; attempt < 100 && fd < 0; ++attempt) {
+      temp = target + ".tmp" + std::to_string(getpid()) + "-" + std::to_string(attempt);
+      // 0666 through the umask, as any newly created file.
+      fd = open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+      if (fd < 0 && errno != EEXIST) return false;
+    }
+    if (fd < 0) return false;
+    if (hadFile) {
+      // The new picture keeps the old one's permissions (best effort).
+      [[maybe_unused]] int ignored = fchmod(fd, st.st_mode & 07777);
+    }
+    File file(fdopen(fd, "wb"));
+    if (file == nullptr) {
+      close(fd);
+      unlink(temp.c_str());
+      return false;
+    }
+    bool ok = Write(file.get(), surface, state.get());
+    if (failNextWrite) {
+      failNextWrite = false;
+      ok = false;
+    }
+    ok = std::fflush(file.get()) == 0 && ok;
+    ok = ok && fsync(fileno(file.get())) == 0;
+    ok = std::fclose(file.release()) == 0 && ok;
+    ok = ok && rename(temp.c_str(), target.c_str()) == 0;
+    if (!ok) unlink(temp.c_str());
+    return ok;
+  } catch (const std::bad_alloc&) {
+    return false;
   }
-  File file(std::fopen(path, "wb"));
-  if (file == nullptr) return false;
-  const bool written = Write(file.get(), surface, state.get());
-  const bool closed = std::fclose(file.release()) == 0;
-  if (written && closed) return true;
-  std::remove(path);  // no half-written picture left behind
-  return false;
 }
+
+void PngFailNextWrite() { failNextWrite = true; }
 
 bool ReadPng(const char* path, PngImage& image) {
   if (path == nullptr) return false;
   File file(std::fopen(path, "rb"));
   if (file == nullptr) return false;
-  auto state = std::make_unique<ReadState>();
-  return Read(file.get(), image, state.get());
+  try {
+    auto state = std::make_unique<ReadState>();
+    return Read(file.get(), image, state.get());
+  } catch (const std::bad_alloc&) {
+    return false;
+  }
 }
 
 }  // namespace sub

@@ -406,6 +406,20 @@ class SdlBackend final : public DisplayBackend {
         PostMessage(w->hwnd, WM_MOUSEMOVE, keys, clientPoint(w, e.motion.x, e.motion.y));
         return;
       }
+      case SDL_MOUSEWHEEL: {
+        // The turn in 120ths of a notch (WM_MOUSEHWHEEL when sideways), the
+        // pointer in screen coordinates.
+        SdlWindow* w = windowOf(e.wheel.windowID);
+        if (!w) return;
+        const bool sideways = e.wheel.y == 0;
+        int notches = sideways ? e.wheel.x : e.wheel.y;
+        if (e.wheel.direction == SDL_MOUSEWHEEL_FLIPPED) notches = -notches;
+        POINT at{};
+        GetCursorPos(&at);
+        PostMessage(w->hwnd, sideways ? WM_MOUSEHWHEEL : WM_MOUSEWHEEL,
+                    MAKEWPARAM(0, static_cast<int16_t>(notches * 120)), MAKELPARAM(at.x, at.y));
+        return;
+      }
       default:
         return;  // SDL_QUIT included: closing comes per window
     }

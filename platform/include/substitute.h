@@ -21,6 +21,10 @@ void SubAdvanceTick(DWORD ms);
 void SubFailAllocation(int n);
 // Live global and local blocks.
 int SubLiveMemoryBlocks(void);
+// Makes the n-th surface allocated from now (a window's client area, the
+// screen behind the desktop window, a bitmap) fail as on a full memory
+// (1: the next one); 0 turns it off.
+void SubFailSurfaceAllocation(int n);
 
 // ---- Objects --------------------------------------------------------------
 // Live GDI objects created by the program (stock objects excluded): pens,

@@ -14,7 +14,8 @@
 // The library's program entry: main calls this and returns its result.
 // 0: the run ended normally (or the saver refused to start); 1: a request
 // the build cannot serve or a run that failed (no display, no such window,
-// a PNG that cannot be written); 2: a bad command line.
+// a PNG that cannot be written or was not written because the saver
+// refused to start); 2: a bad command line.
 int SubScreenSaverMain(int argc, char** argv);
 
 // ---- Runs without a display ------------------------------------------------
@@ -37,10 +38,20 @@ struct SubSaverOptions {
   // framesPattern with k in place of its one %d (or %0Nd).
   int framesEvery = 0;
   std::string framesPattern;
+  // The pointer during a whole run (SubRunSaverHeadless): where a user's
+  // is, outside the never-start corner: at the screen's centre, or at
+  // (width - 31, height - 31), next to the corner and off a screen of
+  // 30 x 30 or less, when the centre lies in the corner; with pointerGiven
+  // at (pointerX, pointerY) instead.
+  bool pointerGiven = false;
+  int pointerX = 0;
+  int pointerY = 0;
 };
 
-// The whole run, as --headless does it: create, show, the timer messages,
-// the PNG files, WM_DESTROY. Returns the exit status (errors on stderr).
+// The whole run, as --headless does it: the pointer placed, create, show,
+// the timer messages, the PNG files, WM_DESTROY. Returns the exit status
+// (errors on stderr): 1 also when PNG files were asked for and the saver
+// refused to start.
 int SubRunSaverHeadless(const SubSaverOptions& options);
 
 // The same run message by message. SubSaverCreate sets the substitute up

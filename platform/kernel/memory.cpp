@@ -54,12 +54,18 @@ uint8_t* allocateBytes(size_t bytes, bool zero) {
 
 HGLOBAL GlobalAlloc(UINT flags, DWORD bytes) {
   if (injectedFailure()) return nullptr;
-  auto block = std::make_unique<GlobalBlock>();
-  block->bytes.reset(allocateBytes(bytes, (flags & GMEM_ZEROINIT) != 0));
-  if (!block->bytes) return nullptr;
-  block->size = bytes;
-  block->moveable = (flags & GMEM_MOVEABLE) != 0;
-  return sub::HandleCreate(sub::HandleKind::GlobalMemory, std::move(block));
+  // Out of memory the platform answers NULL, also when the handle's own
+  // bookkeeping cannot grow.
+  try {
+    auto block = std::make_unique<GlobalBlock>();
+    block->bytes.reset(allocateBytes(bytes, (flags & GMEM_ZEROINIT) != 0));
+    if (!block->bytes) return nullptr;
+    block->size = bytes;
+    block->moveable = (flags & GMEM_MOVEABLE) != 0;
+    return sub::HandleCreate(sub::HandleKind::GlobalMemory, std::move(block));
+  } catch (const std::bad_alloc&) {
+    return nullptr;
+  }
 }
 
 LPVOID GlobalLock(HGLOBAL mem) {
@@ -111,7 +117,12 @@ HLOCAL LocalAlloc(UINT flags, UINT bytes) {
   // local block, so its handle is its address either way.
   uint8_t* p = allocateBytes(bytes, (flags & LMEM_ZEROINIT) != 0);
   if (!p) return nullptr;
-  localBlocks().insert(p);
+  try {
+    localBlocks().insert(p);
+  } catch (const std::bad_alloc&) {
+    delete[] p;
+    return nullptr;
+  }
   return p;
 }
 

@@ -2,52 +2,37 @@
 //
 // Reading follows the platform: section and key names match without regard
 // to case or surrounding blanks, the first matching section and the first
-// matching key in it win, values are trimmed of surrounding blanks. Nothing
-// is cached between calls, since another process may write the file.
+// matching key in it win, values are trimmed of surrounding blanks and of
+// one pair of quotes around them, lines end in LF, CRLF or a lone CR, and a
+// UTF-8 byte-order mark before the first line is no part of it.
+//
+// A program reads its settings key by key, so the last file read is kept
+// with an index of the section looked up last: the keys of one section cost
+// about one pass over the file, however many are read. Another process may
+// write the file at any time, so every call looks at the file's stamp first
+// and reads it again when it changed; a version so young that a change
+// could hide in the same timestamp is never reused.
 //
 // Writing rewrites only the lines it changes and keeps every other byte:
-// comments, blank lines, lines it cannot parse, order, CRLF or LF line ends
-// and a missing final newline. The new file is written to a temporary file
-// in the same folder, flushed and renamed over the old one, so a reader (or
-// a crash) sees either the old file or the new one, never half of each.
-#include <fcntl.h>
-#include <pwd.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
-#include <cerrno>
-#include <climits>
-#include <cstdlib>
+// comments, blank lines, lines it cannot parse, order, line ends, a
+// byte-order mark and a missing final newline. The new file is written to
+// a temporary file in the same folder, flushed and renamed over the old one,
+// so a reader (or a crash) sees either the old file or the new one, never
+// half of each; writers of one folder take turns.
+#include <algorithm>
+#include <cstdint>
 #include <cstring>
 #include <string>
 #include <string_view>
 #include <unordered_set>
 #include <vector>
 
-#include "kernel/profile_testing.h"
+#include "kernel/profile_internal.h"
 #include "win_kernel.h"
 
-namespace sub {
 namespace {
 
-ProfileWriteStage failingStage = ProfileWriteStage::None;
-
-// True once, when the armed failure is at this stage.
-bool failsAt(ProfileWriteStage stage) {
-  if (failingStage != stage) return false;
-  failingStage = ProfileWriteStage::None;
-  return true;
-}
-
-}  // namespace
-
-void ProfileFailNextWrite(ProfileWriteStage stage) { failingStage = stage; }
-
-}  // namespace sub
-
-namespace {
-
-using sub::ProfileWriteStage;
+namespace profile = sub::profile;
 
 // ---- Names and blanks -------------------------------------------------------
 
@@ -87,7 +72,7 @@ enum class LineType { Blank, Comment, Section, Key, Bad };
 
 struct Line {
   size_t begin = 0;  // first byte of the line
-  size_t end = 0;    // end of its text, before "\n" or "\r\n"
+  size_t end = 0;    // end of its text, before its line end
   size_t next = 0;   // first byte of the next line
   LineType type = LineType::Blank;
   std::string_view name;   // section or key name, trimmed
@@ -95,48 +80,67 @@ struct Line {
   size_t valueStart = 0;   // key lines: first byte after '=' and its blanks
 };
 
+constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
+
+// The first CR or LF at or after pos, or npos. (A plain loop: find_first_of
+// looks each byte up in the set with a call of its own.)
+size_t findLineEnd(std::string_view text, size_t pos) {
+  for (; pos < text.size(); ++pos)
+    if (text[pos] == '\n' || text[pos] == '\r') return pos;
+  return std::string_view::npos;
+}
+
+// The line that starts at pos. A line ends at LF, CRLF or a lone CR (the
+// line ends of three systems); a byte-order mark at the start of the file
+// belongs to no name.
+Line parseLine(std::string_view text, size_t pos) {
+  Line line;
+  line.begin = pos;
+  const size_t lineEnd = findLineEnd(text, pos);
+  if (lineEnd == std::string_view::npos) {
+    line.end = line.next = text.size();
+  } else {
+    line.end = lineEnd;
+    line.next = lineEnd + 1;
+    if (text[lineEnd] == '\r' && line.next < text.size() && text[line.next] == '\n') ++line.next;
+  }
+  size_t from = line.begin;
+  if (from == 0 && text.substr(0, kByteOrderMark.size()) == kByteOrderMark)
+    from = std::min(kByteOrderMark.size(), line.end);
+  const std::string_view raw = text.substr(from, line.end - from);
+  const std::string_view body = trim(raw);
+  if (body.empty()) {
+    line.type = LineType::Blank;
+  } else if (body.front() == ';') {
+    line.type = LineType::Comment;
+  } else if (body.front() == '[') {
+    // "[name]" with anything after the bracket ignored; a header with no
+    // closing bracket is not a header and is kept as a line we cannot parse.
+    const size_t close = body.find(']');
+    if (close == std::string_view::npos) {
+      line.type = LineType::Bad;
+    } else {
+      line.type = LineType::Section;
+      line.name = trim(cutAtNul(body.substr(1, close - 1)));
+    }
+  } else if (const size_t eq = raw.find('='); eq != std::string_view::npos) {
+    line.type = LineType::Key;
+    line.name = trim(cutAtNul(raw.substr(0, eq)));
+    size_t start = eq + 1;
+    while (start < raw.size() && (raw[start] == ' ' || raw[start] == '\t')) ++start;
+    line.valueStart = from + start;
+    line.value = trim(cutAtNul(raw.substr(eq + 1)));
+  } else {
+    line.type = LineType::Bad;
+  }
+  return line;
+}
+
 std::vector<Line> parseLines(std::string_view text) {
   std::vector<Line> lines;
-  size_t pos = 0;
-  while (pos < text.size()) {
-    Line line;
-    line.begin = pos;
-    const size_t newline = text.find('\n', pos);
-    if (newline == std::string_view::npos) {
-      line.end = line.next = text.size();
-    } else {
-      line.end = newline;
-      line.next = newline + 1;
-      if (line.end > pos && text[line.end - 1] == '\r') --line.end;
-    }
-    const std::string_view raw = text.substr(line.begin, line.end - line.begin);
-    const std::string_view body = trim(raw);
-    if (body.empty()) {
-      line.type = LineType::Blank;
-    } else if (body.front() == ';') {
-      line.type = LineType::Comment;
-    } else if (body.front() == '[') {
-      // "[name]" with anything after the bracket ignored; a header with no
-      // closing bracket is not a header and is kept as a line we cannot parse.
-      const size_t close = body.find(']');
-      if (close == std::string_view::npos) {
-        line.type = LineType::Bad;
-      } else {
-        line.type = LineType::Section;
-        line.name = trim(cutAtNul(body.substr(1, close - 1)));
-      }
-    } else if (const size_t eq = raw.find('='); eq != std::string_view::npos) {
-      line.type = LineType::Key;
-      line.name = trim(cutAtNul(raw.substr(0, eq)));
-      size_t start = eq + 1;
-      while (start < raw.size() && (raw[start] == ' ' || raw[start] == '\t')) ++start;
-      line.valueStart = line.begin + start;
-      line.value = trim(cutAtNul(raw.substr(eq + 1)));
-    } else {
-      line.type = LineType::Bad;
-    }
-    lines.push_back(line);
-    pos = line.next;
+  for (size_t pos = 0; pos < text.size();) {
+    lines.push_back(parseLine(text, pos));
+    pos = lines.back().next;
   }
   return lines;
 }
@@ -160,165 +164,6 @@ size_t findKey(const std::vector<Line>& lines, size_t header, std::string_view k
   for (size_t i = header + 1; i < end; ++i)
     if (lines[i].type == LineType::Key && sameName(lines[i].name, key)) return i;
   return std::string_view::npos;
-}
-
-// ---- Where files live ---------------------------------------------------------
-
-std::string nonEmptyEnv(const char* name) {
-  const char* value = std::getenv(name);
-  return value && *value ? std::string(value) : std::string();
-}
-
-// The per-user folder that stands in for the Windows directory.
-std::string windowsDirectory() {
-  std::string dir = nonEmptyEnv("SAVERS_WINDOWS_DIR");
-  if (!dir.empty()) return dir;
-  // XDG base-directory rules ignore a relative XDG_CONFIG_HOME.
-  const std::string xdg = nonEmptyEnv("XDG_CONFIG_HOME");
-  if (!xdg.empty() && xdg.front() == '/') return xdg + "/palette-savers";
-  std::string home = nonEmptyEnv("HOME");
-  if (home.empty()) {
-    if (const passwd* pw = getpwuid(getuid()); pw && pw->pw_dir) home = pw->pw_dir;
-  }
-  if (home.empty()) return std::string();
-  return home + "/.config/palette-savers";
-}
-
-struct ProfilePath {
-  std::string path;
-  std::string windowsDir;  // set when the bare name was resolved there
-};
-
-bool resolve(LPCSTR fileName, ProfilePath& out) {
-  // No name means the platform's own settings file.
-  const std::string name = fileName && *fileName ? fileName : "win.ini";
-  if (name.find('/') != std::string::npos) {
-    out.path = name;
-    return true;
-  }
-  out.windowsDir = windowsDirectory();
-  if (out.windowsDir.empty()) return false;
-  out.path = out.windowsDir + "/" + name;
-  return true;
-}
-
-bool makeDirectories(const std::string& dir) {
-  if (dir.empty()) return false;
-  std::string partial;
-  size_t pos = 0;
-  while (pos != std::string::npos) {
-    pos = dir.find('/', pos + 1);
-    partial = dir.substr(0, pos);
-    if (partial.empty()) continue;
-    if (mkdir(partial.c_str(), 0755) != 0 && errno != EEXIST) return false;
-  }
-  struct stat st {};
-  return stat(dir.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
-}
-
-// The whole file; false on an error other than a missing file.
-bool readFile(const std::string& path, std::string& text, bool& exists) {
-  text.clear();
-  exists = false;
-  const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0) return errno == ENOENT || errno == ENOTDIR;
-  exists = true;
-  char buffer[65536];
-  bool ok = true;
-  for (;;) {
-    const ssize_t n = read(fd, buffer, sizeof buffer);
-    if (n > 0) {
-      text.append(buffer, static_cast<size_t>(n));
-    } else if (n == 0) {
-      break;
-    } else if (errno != EINTR) {
-      ok = false;
-      break;
-    }
-  }
-  close(fd);
-  return ok;
-}
-
-// Contents for reading: a file that cannot be read reads as empty.
-std::string readForLookup(LPCSTR fileName) {
-  ProfilePath where;
-  std::string text;
-  bool exists = false;
-  if (!resolve(fileName, where) || !readFile(where.path, text, exists)) text.clear();
-  return text;
-}
-
-bool writeAll(int fd, std::string_view data) {
-  // Fail halfway through, as a full disk would.
-  if (sub::failsAt(ProfileWriteStage::Write)) {
-    if (!data.empty()) {
-      [[maybe_unused]] ssize_t ignored = write(fd, data.data(), data.size() / 2);
-    }
-    errno = ENOSPC;
-    return false;
-  }
-  while (!data.empty()) {
-    const ssize_t n = write(fd, data.data(), data.size());
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      return false;
-    }
-    data.remove_prefix(static_cast<size_t>(n));
-  }
-  return true;
-}
-
-// Replaces the file at path with text: a temporary file in the same folder,
-// written, flushed and renamed over the old one. On failure the temporary
-// file is removed and the old file is left as it was.
-bool replaceFile(std::string path, std::string_view text) {
-  // Write through a symbolic link rather than replacing the link itself.
-  struct stat linkStat {};
-  if (lstat(path.c_str(), &linkStat) == 0 && S_ISLNK(linkStat.st_mode)) {
-    if (char* real = realpath(path.c_str(), nullptr)) {
-      path = real;
-      std::free(real);
-    }
-  }
-  struct stat old {};
-  const bool hadFile = stat(path.c_str(), &old) == 0;
-  const size_t slash = path.rfind('/');
-  const std::string folder = slash == std::string::npos ? "." : path.substr(0, slash == 0 ? 1 : slash);
-
-  std::string temp;
-  int fd = -1;
-  if (!sub::failsAt(ProfileWriteStage::CreateTemp)) {
-    for (int attempt = 0; attempt < 100 && fd < 0; ++attempt) {
-      temp = path + ".tmp" + std::to_string(getpid()) + "-" + std::to_string(attempt);
-      // 0666 through the umask, as any newly created file.
-      fd = open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-      if (fd < 0 && errno != EEXIST) break;
-    }
-  }
-  if (fd < 0) return false;
-
-  bool ok = true;
-  if (hadFile) {
-    // Keep the old file's permissions (best effort: not ours to refuse over).
-    [[maybe_unused]] int ignored = fchmod(fd, old.st_mode & 07777);
-  }
-  ok = writeAll(fd, text);
-  if (ok && (sub::failsAt(ProfileWriteStage::Sync) || fsync(fd) != 0)) ok = false;
-  if (close(fd) != 0) ok = false;
-  if (ok && (sub::failsAt(ProfileWriteStage::Rename) || rename(temp.c_str(), path.c_str()) != 0))
-    ok = false;
-  if (!ok) {
-    unlink(temp.c_str());
-    return false;
-  }
-  // Make the rename itself durable.
-  const int dirFd = open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (dirFd >= 0) {
-    fsync(dirFd);
-    close(dirFd);
-  }
-  return true;
 }
 
 // ---- Copying results ------------------------------------------------------------
@@ -370,92 +215,269 @@ bool safeName(std::string_view name) {
   return name.find_first_of("[]=\r\n") == std::string_view::npos;
 }
 
-}  // namespace
+// The platform hands a value out without one pair of quotes around it
+// (single or double), so that a value may keep blanks at its ends.
+std::string_view unquote(std::string_view value) {
+  if (value.size() >= 2 && (value.front() == '"' || value.front() == '\'') &&
+      value.back() == value.front())
+    return value.substr(1, value.size() - 2);
+  return value;
+}
 
-DWORD GetPrivateProfileString(LPCSTR section, LPCSTR key, LPCSTR defaultValue, LPSTR out,
-                              DWORD outSize, LPCSTR fileName) {
-  if (!out || outSize == 0) return 0;
-  const std::string text = readForLookup(fileName);
-  const std::vector<Line> lines = parseLines(text);
+// ---- Reading --------------------------------------------------------------------
 
-  if (!section) {
-    std::vector<std::string_view> names;
-    std::unordered_set<std::string> seen;
-    for (const Line& line : lines)
-      if (line.type == LineType::Section) addDistinct(names, seen, line.name);
-    return copyNameList(names, out, outSize);
+uint64_t nameHash(std::string_view name) {
+  uint64_t h = 14695981039346656037ull;  // FNV-1a over the lower-case name
+  for (char c : name) {
+    h ^= static_cast<unsigned char>(lowerAscii(c));
+    h *= 1099511628211ull;
   }
-  const size_t header = findSection(lines, trim(section));
-  if (!key) {
-    std::vector<std::string_view> names;
-    std::unordered_set<std::string> seen;
-    if (header != std::string_view::npos) {
-      const size_t end = sectionEnd(lines, header);
-      for (size_t i = header + 1; i < end; ++i)
-        if (lines[i].type == LineType::Key) addDistinct(names, seen, lines[i].name);
+  return h;
+}
+
+// The last file read, and an index of the section looked up last in it.
+class ReadCache {
+ public:
+  // Makes the file at path current: kept when its stamp is unchanged and
+  // old enough to trust, read again otherwise (empty when it cannot be
+  // read).
+  void use(const std::string& path) {
+    profile::FileStamp now;
+    if (reusable_ && path == path_ && profile::StampOfPath(path, now) && now == stamp_) return;
+    drop();
+    const profile::ReadResult result = profile::ReadWholeFile(path, text_, stamp_);
+    path_ = path;
+    reusable_ = result == profile::ReadResult::Read && !profile::StampIsRecent(stamp_);
+  }
+  void drop() {
+    path_.clear();
+    text_.clear();
+    text_.shrink_to_fit();
+    reusable_ = false;
+    sectionValid_ = false;
+    keys_.clear();
+    byHash_.clear();
+  }
+
+  std::string_view text() const { return text_; }
+
+  // The value of the first key of that name in the first section of that
+  // name; false when there is none.
+  bool find(std::string_view section, std::string_view key, std::string_view& value) {
+    if (!indexSection(section)) return false;
+    const uint64_t h = nameHash(key);
+    auto it = std::lower_bound(byHash_.begin(), byHash_.end(), std::pair<uint64_t, uint32_t>{h, 0});
+    // Same hashes in file order: the first that really matches wins.
+    for (; it != byHash_.end() && it->first == h; ++it) {
+      const Key& k = keys_[it->second];
+      if (sameName(text_view(k.name, k.nameLength), key)) {
+        value = text_view(k.value, k.valueLength);
+        return true;
+      }
     }
-    return copyNameList(names, out, outSize);
+    return false;
   }
-  if (header != std::string_view::npos) {
-    const size_t line = findKey(lines, header, trim(key));
-    if (line != std::string_view::npos) return copyCut(lines[line].value, out, outSize);
+
+  // The key names of the section in file order; false when it is missing.
+  bool keyNames(std::string_view section, std::vector<std::string_view>& names) {
+    if (!indexSection(section)) return false;
+    for (const Key& k : keys_) names.push_back(text_view(k.name, k.nameLength));
+    return true;
   }
+
+ private:
+  struct Key {
+    uint32_t name, nameLength, value, valueLength;  // offsets into the text
+  };
+
+  std::string_view text_view(uint32_t at, uint32_t length) const {
+    return std::string_view(text_).substr(at, length);
+  }
+
+  // One pass to the section's header and over its lines, once for all the
+  // keys read from it.
+  bool indexSection(std::string_view section) {
+    if (sectionValid_ && sameName(section, sectionName_)) return sectionFound_;
+    sectionValid_ = false;
+    keys_.clear();
+    byHash_.clear();
+    sectionName_.assign(section);
+    sectionFound_ = false;
+    const std::string_view text = text_;
+    size_t pos = 0;
+    while (pos < text.size()) {
+      // Only a header can start the section: other lines are passed over
+      // unparsed.
+      size_t first = pos;
+      while (first < text.size() && text[first] != '\r' && isBlank(text[first])) ++first;
+      const bool bom = pos == 0 && text.substr(0, kByteOrderMark.size()) == kByteOrderMark;
+      if (!bom && (first >= text.size() || text[first] != '[')) {
+        const size_t end = findLineEnd(text, first);
+        pos = end == std::string_view::npos ? text.size() : end + 1;
+        continue;
+      }
+      const Line line = parseLine(text, pos);
+      pos = line.next;
+      if (line.type == LineType::Section && sameName(line.name, section)) {
+        sectionFound_ = true;
+        break;
+      }
+    }
+    while (sectionFound_ && pos < text.size()) {
+      const Line line = parseLine(text, pos);
+      pos = line.next;
+      if (line.type == LineType::Section) break;
+      if (line.type != LineType::Key) continue;
+      // Offsets fit: no file larger than kMaxFileBytes is read.
+      const auto offset = [&text](std::string_view part) {
+        return static_cast<uint32_t>(part.data() - text.data());
+      };
+      keys_.push_back(Key{offset(line.name), static_cast<uint32_t>(line.name.size()),
+                          offset(line.value), static_cast<uint32_t>(line.value.size())});
+      byHash_.emplace_back(nameHash(line.name), static_cast<uint32_t>(keys_.size() - 1));
+    }
+    std::sort(byHash_.begin(), byHash_.end());
+    sectionValid_ = true;
+    return sectionFound_;
+  }
+
+  std::string path_;
+  std::string text_;
+  profile::FileStamp stamp_;
+  bool reusable_ = false;
+
+  bool sectionValid_ = false;
+  bool sectionFound_ = false;
+  std::string sectionName_;
+  std::vector<Key> keys_;
+  std::vector<std::pair<uint64_t, uint32_t>> byHash_;  // (name hash, index into keys_)
+};
+
+ReadCache& cache() {
+  static ReadCache* c = new ReadCache;  // outlives every static that may read settings
+  return *c;
+}
+
+// Makes the named file the cache's current one; false when the name
+// resolves nowhere.
+bool useFile(LPCSTR fileName) {
+  profile::ProfilePath where;
+  if (!profile::Resolve(fileName, where)) {
+    cache().drop();
+    return false;
+  }
+  cache().use(where.path);
+  return true;
+}
+
+DWORD copyDefault(LPCSTR defaultValue, LPSTR out, DWORD outSize) {
   // The platform strips trailing blanks from the default.
   std::string_view fallback = defaultValue ? defaultValue : "";
   while (!fallback.empty() && isBlank(fallback.back())) fallback.remove_suffix(1);
   return copyCut(fallback, out, outSize);
 }
 
-UINT GetPrivateProfileInt(LPCSTR section, LPCSTR key, INT defaultValue, LPCSTR fileName) {
-  if (!section || !key) return static_cast<UINT>(defaultValue);
-  const std::string text = readForLookup(fileName);
-  const std::vector<Line> lines = parseLines(text);
-  const size_t header = findSection(lines, trim(section));
-  if (header == std::string_view::npos) return static_cast<UINT>(defaultValue);
-  const size_t line = findKey(lines, header, trim(key));
-  if (line == std::string_view::npos) return static_cast<UINT>(defaultValue);
-  const std::string_view value = lines[line].value;
-  if (value.empty()) return static_cast<UINT>(defaultValue);
+DWORD getString(LPCSTR section, LPCSTR key, LPCSTR defaultValue, LPSTR out, DWORD outSize,
+                LPCSTR fileName) {
+  if (!useFile(fileName)) return key && section ? copyDefault(defaultValue, out, outSize)
+                                                : copyNameList({}, out, outSize);
+  if (!section) {
+    std::vector<std::string_view> names;
+    std::unordered_set<std::string> seen;
+    const std::string_view text = cache().text();
+    for (size_t pos = 0; pos < text.size();) {
+      const Line line = parseLine(text, pos);
+      pos = line.next;
+      if (line.type == LineType::Section) addDistinct(names, seen, line.name);
+    }
+    return copyNameList(names, out, outSize);
+  }
+  if (!key) {
+    std::vector<std::string_view> all, names;
+    std::unordered_set<std::string> seen;
+    cache().keyNames(trim(section), all);
+    for (std::string_view name : all) addDistinct(names, seen, name);
+    return copyNameList(names, out, outSize);
+  }
+  std::string_view value;
+  if (cache().find(trim(section), trim(key), value)) return copyCut(unquote(value), out, outSize);
+  return copyDefault(defaultValue, out, outSize);
+}
 
-  // An optional sign and the leading decimal digits; anything else ends
-  // the number ("12abc" is 12, "abc" is 0). The sum is kept in 32 unsigned
-  // bits, so an overlong number wraps as a 32-bit conversion does.
+// An optional sign, then decimal digits or, after "0x", hexadecimal ones;
+// anything else ends the number ("12abc" is 12, "abc" is 0). The sum is
+// kept in 32 unsigned bits, so an overlong number wraps as a 32-bit
+// conversion does.
+UINT parseInt(std::string_view value) {
   size_t i = 0;
   bool negative = false;
-  if (value[0] == '+' || value[0] == '-') {
+  if (!value.empty() && (value[0] == '+' || value[0] == '-')) {
     negative = value[0] == '-';
     i = 1;
   }
   uint32_t number = 0;
-  for (; i < value.size() && value[i] >= '0' && value[i] <= '9'; ++i)
-    number = number * 10u + static_cast<uint32_t>(value[i] - '0');
+  if (i + 1 < value.size() && value[i] == '0' && (value[i + 1] == 'x' || value[i + 1] == 'X')) {
+    for (i += 2; i < value.size(); ++i) {
+      const char c = lowerAscii(value[i]);
+      uint32_t digit;
+      if (c >= '0' && c <= '9') digit = static_cast<uint32_t>(c - '0');
+      else if (c >= 'a' && c <= 'f') digit = static_cast<uint32_t>(c - 'a' + 10);
+      else break;
+      number = number * 16u + digit;
+    }
+  } else {
+    for (; i < value.size() && value[i] >= '0' && value[i] <= '9'; ++i)
+      number = number * 10u + static_cast<uint32_t>(value[i] - '0');
+  }
   return negative ? 0u - number : number;
 }
 
-BOOL WritePrivateProfileString(LPCSTR section, LPCSTR key, LPCSTR value, LPCSTR fileName) {
-  // With everything NULL the platform flushes its cache; there is none.
-  if (!section) return key == nullptr && value == nullptr ? TRUE : FALSE;
-  const std::string_view sectionName = trim(section);
-  const std::string_view keyName = key ? trim(key) : std::string_view();
-  // Names that would not read back as themselves, or would add lines, are
-  // refused; so is a key that would read as a comment, and a value with a
-  // line break in it.
-  if (!safeName(section)) return FALSE;
-  if (key && (!safeName(key) || (!keyName.empty() && keyName.front() == ';'))) return FALSE;
-  if (value && std::strpbrk(value, "\r\n")) return FALSE;
+UINT getInt(LPCSTR section, LPCSTR key, INT defaultValue, LPCSTR fileName) {
+  if (!section || !key || !useFile(fileName)) return static_cast<UINT>(defaultValue);
+  std::string_view value;
+  if (!cache().find(trim(section), trim(key), value)) return static_cast<UINT>(defaultValue);
+  value = unquote(value);
+  if (value.empty()) return static_cast<UINT>(defaultValue);
+  return parseInt(value);
+}
 
-  ProfilePath where;
-  if (!resolve(fileName, where)) return FALSE;
-  std::string text;
-  bool exists = false;
-  // A file we cannot read is never overwritten: its contents would be lost.
-  if (!readFile(where.path, text, exists)) return FALSE;
+}  // namespace
+
+// The platform's calls fail as the platform fails: out of memory, a read
+// gives what a missing file gives.
+DWORD GetPrivateProfileString(LPCSTR section, LPCSTR key, LPCSTR defaultValue, LPSTR out,
+                              DWORD outSize, LPCSTR fileName) {
+  if (!out || outSize == 0) return 0;
+  try {
+    return getString(section, key, defaultValue, out, outSize, fileName);
+  } catch (const std::bad_alloc&) {
+    cache().drop();
+    if (!section || !key) return copyNameList({}, out, outSize);
+    return copyDefault(defaultValue, out, outSize);
+  }
+}
+
+UINT GetPrivateProfileInt(LPCSTR section, LPCSTR key, INT defaultValue, LPCSTR fileName) {
+  try {
+    return getInt(section, key, defaultValue, fileName);
+  } catch (const std::bad_alloc&) {
+    cache().drop();
+    return static_cast<UINT>(defaultValue);
+  }
+}
+
+namespace {
+
+// The new contents of a file after one write; false when the write changes
+// nothing.
+bool editedText(const std::string& text, std::string_view sectionName, LPCSTR key,
+                std::string_view keyName, LPCSTR value, std::string& out) {
   const std::vector<Line> lines = parseLines(text);
 
   // New lines take the file's own line ends.
   std::string_view newline = "\n";
-  if (const size_t lf = text.find('\n'); lf != std::string::npos && lf > 0 && text[lf - 1] == '\r')
-    newline = "\r\n";
+  if (const size_t end = text.find_first_of("\r\n"); end != std::string::npos && text[end] == '\r')
+    newline = end + 1 < text.size() && text[end + 1] == '\n' ? "\r\n" : "\r";
 
   // The edit: lines to drop, one line whose value is replaced, and text to
   // insert after one line (or at the end).
@@ -507,11 +529,13 @@ BOOL WritePrivateProfileString(LPCSTR section, LPCSTR key, LPCSTR value, LPCSTR 
     insertion.append(keyName).append("=").append(value).append(newline);
     changed = true;
   }
-  if (!changed) return TRUE;
+  if (!changed) return false;
 
-  std::string out;
+  out.clear();
   out.reserve(text.size() + insertion.size() + (value ? std::strlen(value) : 0) + 8);
-  auto endsWithNewline = [&out] { return !out.empty() && out.back() == '\n'; };
+  auto endsWithNewline = [&out] {
+    return !out.empty() && (out.back() == '\n' || out.back() == '\r');
+  };
   for (size_t i = 0; i < lines.size(); ++i) {
     const Line& line = lines[i];
     if (drop[i]) continue;
@@ -532,13 +556,61 @@ BOOL WritePrivateProfileString(LPCSTR section, LPCSTR key, LPCSTR value, LPCSTR 
     out.append(insertion);
   }
   // A file that ended without a line end still does.
-  const bool hadFinalNewline = text.empty() || text.back() == '\n';
+  const bool hadFinalNewline = text.empty() || text.back() == '\n' || text.back() == '\r';
   if (!hadFinalNewline && endsWithNewline()) {
-    out.pop_back();
+    if (out.back() == '\n') out.pop_back();
     if (!out.empty() && out.back() == '\r') out.pop_back();
   }
+  return out != text;
+}
 
-  if (exists && out == text) return TRUE;  // the same value again: nothing to write
-  if (!where.windowsDir.empty() && !makeDirectories(where.windowsDir)) return FALSE;
-  return replaceFile(where.path, out) ? TRUE : FALSE;
+BOOL writeString(LPCSTR section, LPCSTR key, LPCSTR value, LPCSTR fileName) {
+  const std::string_view sectionName = trim(section);
+  const std::string_view keyName = key ? trim(key) : std::string_view();
+  // Names that would not read back as themselves, or would add lines, are
+  // refused; so is a key that would read as a comment, and a value with a
+  // line break in it.
+  if (!safeName(section)) return FALSE;
+  if (key && (!safeName(key) || (!keyName.empty() && keyName.front() == ';'))) return FALSE;
+  if (value && std::strpbrk(value, "\r\n")) return FALSE;
+
+  profile::ProfilePath where;
+  if (!profile::Resolve(fileName, where)) return FALSE;
+  // A link is written through: its target gets the new contents.
+  const std::string path = profile::FollowLinks(where.path);
+  cache().drop();
+  for (bool madeFolder = false;;) {
+    // Read, change and replace under the lock, so that a second writer
+    // reads what the first one wrote.
+    const profile::WriteLock lock(path);
+    std::string text, out;
+    profile::FileStamp stamp;
+    // A file we cannot read is never overwritten: its contents would be
+    // lost. That holds for one that is not a regular file or too large.
+    const profile::ReadResult read = profile::ReadWholeFile(path, text, stamp, where.path);
+    if (read != profile::ReadResult::Read && read != profile::ReadResult::Missing) return FALSE;
+    if (!editedText(text, sectionName, key, keyName, value, out)) return TRUE;
+    if (lock.held()) return profile::ReplaceFile(path, out) ? TRUE : FALSE;
+    // No folder to lock: the first write to the Windows directory makes
+    // it, then reads again under the lock.
+    if (madeFolder || where.windowsDir.empty() || !profile::MakeDirectories(where.windowsDir))
+      return FALSE;
+    madeFolder = true;
+  }
+}
+
+}  // namespace
+
+BOOL WritePrivateProfileString(LPCSTR section, LPCSTR key, LPCSTR value, LPCSTR fileName) {
+  // With everything NULL the platform flushes its cache.
+  if (!section) {
+    if (key || value) return FALSE;
+    cache().drop();
+    return TRUE;
+  }
+  try {
+    return writeString(section, key, value, fileName);
+  } catch (const std::bad_alloc&) {
+    return FALSE;  // nothing was replaced
+  }
 }

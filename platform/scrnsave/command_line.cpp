@@ -83,6 +83,7 @@ const char* SubUsageText(void) {
          "  --windowed WxH  run in a normal window of that size\n"
          "  --headless WxH  run without a display: --start-tick T --timers N --period MS\n"
          "                  --png FILE --frames-every N --frames PATTERN --preview WxH\n"
+         "                  --pointer X,Y\n"
          "  --display-bits B, --min-timer-ms MS, --help\n";
 }
 
@@ -212,6 +213,14 @@ bool SubParseCommandLine(int argc, const char* const* argv, const char* daemonWi
       if (!v || !*v) return fail("--frames needs a file pattern with %d");
       h.framesPattern = v;
       framesGiven = true;
+      needsHeadless();
+    } else if (name == "--pointer") {
+      const char* v = takeValue();
+      const char* comma = v ? std::strchr(v, ',') : nullptr;
+      if (!comma || !parseInt(std::string(v, comma).c_str(), 0, kMaxSide - 1, &h.pointerX) ||
+          !parseInt(comma + 1, 0, kMaxSide - 1, &h.pointerY))
+        return fail("--pointer needs a position X,Y (0 to 16383 each)");
+      h.pointerGiven = true;
       needsHeadless();
     } else if (name == "--display-bits") {
       int b;

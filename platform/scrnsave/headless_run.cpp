@@ -111,9 +111,30 @@ int SubRunSaverHeadless(const SubSaverOptions& options) {
   }
   InstallSignalHandlers();
   int status = 0;
+  if (o.pointerGiven) {
+    SubSetCursor(o.pointerX, o.pointerY);
+  } else {
+    // Where a user's pointer is while the saver starts: anywhere but the
+    // bottom-right 30 x 30 pixels, in which a saver refuses to start. The
+    // centre, unless the screen is so small that the centre lies in that
+    // corner: then the point diagonally next to the corner, which on a
+    // screen of 30 x 30 or less (all of it corner) is off the screen to the
+    // top left, as a pointer on a second screen would be.
+    constexpr int kCornerPx = 30;
+    POINT at{o.width / 2, o.height / 2};
+    if (at.x >= o.width - kCornerPx && at.y >= o.height - kCornerPx)
+      at = {o.width - kCornerPx - 1, o.height - kCornerPx - 1};
+    SubSetCursor(at.x, at.y);
+  }
+  sub::SurfaceAllocationFailedClear();
   HWND window = SubSaverCreate(o);
-  if (!window) {
+  if (!window && sub::SurfaceAllocationFailed()) {
+    ReportNoMemoryForWindow("headless run", o.width, o.height);
+    status = 1;
+  } else if (!window) {
     std::fprintf(stderr, "headless run: the saver refused to start; nothing was drawn\n");
+    // The pictures asked for were not written: a failure like any other.
+    if (!o.pngPath.empty() || o.framesEvery > 0) status = 1;
   } else {
     SubSaverShow();
     for (int k = 1; k <= o.timers && !TerminationRequested(); ++k) {

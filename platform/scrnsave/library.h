@@ -25,7 +25,7 @@ HWND CreateSaverWindow(HWND parent, int width, int height, bool visible);
 // saver (not in a preview, nor in the daemon's window).
 void BeginRun(bool inputCloses);
 
-// SIGTERM and SIGINT end the run the normal way: the message loop destroys
+// SIGTERM, SIGINT and SIGHUP end the run the normal way: the message loop destroys
 // the saver window (WM_DESTROY reaches ScreenSaverProc) and quits.
 void InstallSignalHandlers();
 void RestoreSignalHandlers();
@@ -37,6 +37,9 @@ void RunMessageLoop(const char* program);
 // Dispatches what is posted (never timer messages) until the queue is
 // empty; WM_QUIT is taken out and ends nothing.
 void DispatchPending();
+
+// The message of a run whose window (or screen) could not be allocated.
+void ReportNoMemoryForWindow(const char* program, int width, int height);
 
 // The frame file name: pattern with its one %d or %0Nd replaced by frame.
 std::string FramePath(const std::string& pattern, int frame);

@@ -5,6 +5,8 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <exception>
+#include <new>
 
 #include "display/backend.h"
 #include "scrnsave/library.h"
@@ -45,7 +47,7 @@ struct RunState {
 RunState run;
 
 volatile std::sig_atomic_t terminationSignal = 0;
-struct sigaction previousTerm, previousInt;
+struct sigaction previousTerm, previousInt, previousHup;
 bool handlersInstalled = false;
 
 void onTerminationSignal(int signal) { terminationSignal = signal; }
@@ -143,11 +145,15 @@ int runOnBackend(const SubCommandLine& cmd) {
     std::fprintf(stderr, "%s: cannot register the saver window class\n", programName);
     status = 1;
   } else {
+    SurfaceAllocationFailedClear();
     HWND window = CreateSaverWindow(parent, width, height, true);
     if (window) {
       RunMessageLoop(programName);
     } else if (WindowCreationFailedOnDisplay()) {
       std::fprintf(stderr, "%s: cannot create the saver window on this display\n", programName);
+      status = 1;
+    } else if (SurfaceAllocationFailed()) {
+      ReportNoMemoryForWindow(programName, width, height);
       status = 1;
     }
   }
@@ -223,6 +229,8 @@ void InstallSignalHandlers() {
   sigemptyset(&action.sa_mask);
   sigaction(SIGTERM, &action, &previousTerm);
   sigaction(SIGINT, &action, &previousInt);
+  // The terminal or the session going away asks the program to end, too.
+  sigaction(SIGHUP, &action, &previousHup);
   handlersInstalled = true;
 }
 
@@ -230,6 +238,7 @@ void RestoreSignalHandlers() {
   if (!handlersInstalled) return;
   sigaction(SIGTERM, &previousTerm, nullptr);
   sigaction(SIGINT, &previousInt, nullptr);
+  sigaction(SIGHUP, &previousHup, nullptr);
   handlersInstalled = false;
 }
 
@@ -282,6 +291,11 @@ std::string FramePath(const std::string& pattern, int frame) {
   return out;
 }
 
+void ReportNoMemoryForWindow(const char* program, int width, int height) {
+  std::fprintf(stderr, "%s: not enough memory for a saver window of %d x %d pixels; the saver ends\n",
+               program, width, height);
+}
+
 }  // namespace sub::scrnsave
 
 using namespace sub::scrnsave;
@@ -314,6 +328,8 @@ LRESULT WINAPI DefScreenSaverProc(HWND window, UINT message, WPARAM wParam, LPAR
     case WM_LBUTTONDOWN:
     case WM_RBUTTONDOWN:
     case WM_MBUTTONDOWN:
+    case WM_MOUSEWHEEL:  // any turn of a wheel is input
+    case WM_MOUSEHWHEEL:
       closeSaver(window);
       break;
     case WM_DESTROY:
@@ -329,10 +345,9 @@ LRESULT WINAPI DefScreenSaverProc(HWND window, UINT message, WPARAM wParam, LPAR
   return DefWindowProc(window, message, wParam, lParam);
 }
 
-int SubScreenSaverMain(int argc, char** argv) {
-  const char* program = argc > 0 && argv[0] ? argv[0] : "saver";
-  if (const char* slash = std::strrchr(program, '/')) program = slash + 1;
-  programName = program;
+namespace {
+
+int screenSaverMain(const char* program, int argc, char** argv) {
 
   SubCommandLine cmd;
   std::string error;
@@ -365,4 +380,23 @@ int SubScreenSaverMain(int argc, char** argv) {
   if (cmd.displayBitsGiven) SubSetDisplayBits(cmd.headlessOptions.displayBits);
   if (cmd.minTimerGiven) SubSetMinimumTimerPeriod(cmd.headlessOptions.minTimerMs);
   return runOnDisplay(cmd);
+}
+
+}  // namespace
+
+int SubScreenSaverMain(int argc, char** argv) {
+  const char* program = argc > 0 && argv[0] ? argv[0] : "saver";
+  if (const char* slash = std::strrchr(program, '/')) program = slash + 1;
+  programName = program;
+  // The platform's calls fail as the platform fails; what is left (memory
+  // for the substitute's own bookkeeping) ends the program here, with a
+  // message and status 1, never as an exception.
+  try {
+    return screenSaverMain(program, argc, argv);
+  } catch (const std::bad_alloc&) {
+    std::fprintf(stderr, "%s: out of memory; the saver ends\n", program);
+  } catch (const std::exception& e) {
+    std::fprintf(stderr, "%s: %s; the saver ends\n", program, e.what());
+  }
+  return 1;
 }

@@ -28,6 +28,8 @@ constexpr UINT_PTR kFirstAutomaticId = 0x10000;
 struct Timer {
   HWND window = nullptr;
   UINT_PTR id = 0;
+  UINT_PTR requestedId = 0;  // what SetTimer was given, before an id was chosen
+  UINT requestedMs = 0;      // and the period asked, before the minimum
   UINT periodMs = 0;
   DWORD due = 0;
   TIMERPROC proc = nullptr;
@@ -171,6 +173,13 @@ bool TimerTake(HWND window, LPMSG msg) {
   return false;
 }
 
+std::vector<TimerRequest> TimerRequests(HWND window) {
+  std::vector<TimerRequest> requests;
+  for (const Timer& t : queue().timers)
+    if (t.window == window) requests.push_back({t.requestedId, t.requestedMs});
+  return requests;
+}
+
 int TimerCount(HWND window) {
   return static_cast<int>(std::count_if(queue().timers.begin(), queue().timers.end(),
                                         [window](const Timer& t) { return t.window == window; }));
@@ -287,6 +296,7 @@ UINT_PTR SetTimer(HWND window, UINT_PTR id, UINT elapseMs, TIMERPROC proc) {
   // Without a window the id names an existing timer to reset, if any.
   sub::Timer* existing = (window && id == 0) ? nullptr : sub::findTimer(window, id);
   if (existing) {
+    existing->requestedMs = elapseMs;
     existing->periodMs = period;
     existing->due = GetTickCount() + period;
     existing->proc = proc;
@@ -295,6 +305,8 @@ UINT_PTR SetTimer(HWND window, UINT_PTR id, UINT elapseMs, TIMERPROC proc) {
   sub::Timer t;
   t.window = window;
   t.id = (id == 0 || !window) ? sub::automaticId(window) : id;
+  t.requestedId = id;
+  t.requestedMs = elapseMs;
   t.periodMs = period;
   t.due = GetTickCount() + period;
   t.proc = proc;

@@ -96,6 +96,14 @@ BOOL PeekMessageWithoutTimers(LPMSG msg, UINT removeMsg);
 bool TimerTake(HWND window, LPMSG msg);
 // Live timers of a window.
 int TimerCount(HWND window);
+// What SetTimer was asked for each live timer of a window, in the order
+// they were set: the id passed (0: none) and the period asked, which the
+// substitute raises to its minimum, so that a test sees the request itself.
+struct TimerRequest {
+  UINT_PTR id;
+  UINT periodMs;
+};
+std::vector<TimerRequest> TimerRequests(HWND window);
 UINT SubMinimumTimerPeriod(void);
 
 // Everything back to the first state: windows destroyed, classes

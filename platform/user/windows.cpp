@@ -93,7 +93,7 @@ std::shared_ptr<Surface> WindowSurface(HWND window) {
     const int bytes = s.bitsPerPixel == 8 ? 1 : 4;
     if (!r.screenSurface || r.screenSurface->width != s.width ||
         r.screenSurface->height != s.height || r.screenSurface->bytesPerPixel != bytes)
-      r.screenSurface = SurfaceCreate(s.width, s.height);
+      r.screenSurface = SurfaceCreate(s.width, s.height);  // null without the memory
     return r.screenSurface;
   }
   return w->surface;
@@ -108,11 +108,8 @@ HWND WindowCreateForeign(unsigned long nativeId, int width, int height) {
   w->visible = true;
   w->style = WS_VISIBLE;
   w->rect = {0, 0, clampSide(width), clampSide(height)};
-  try {
-    w->surface = SurfaceCreate(w->rect.right, w->rect.bottom);
-  } catch (const std::bad_alloc&) {
-    return nullptr;
-  }
+  w->surface = SurfaceCreate(w->rect.right, w->rect.bottom);
+  if (!w->surface) return nullptr;
   HWND h = static_cast<HWND>(HandleCreate(HandleKind::Window, std::move(object)));
   w->self = h;
   registry().windows.push_back(h);
@@ -215,11 +212,10 @@ HWND CreateWindowEx(DWORD exStyle, LPCSTR className, LPCSTR windowName, DWORD st
   w->title = windowName ? windowName : "";
   w->rect = {x, y, x + width, y + height};
   w->parent = parent;
-  try {
-    w->surface = sub::SurfaceCreate(width, height);
-  } catch (const std::bad_alloc&) {
-    return nullptr;
-  }
+  // Without the memory for its client area there is no window: NULL, and
+  // no message reaches the window procedure.
+  w->surface = sub::SurfaceCreate(width, height);
+  if (!w->surface) return nullptr;
   HWND h = static_cast<HWND>(sub::HandleCreate(sub::HandleKind::Window, std::move(object)));
   w->self = h;
   windowClass->windows++;

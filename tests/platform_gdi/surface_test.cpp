@@ -1,5 +1,6 @@
 // Surfaces and the presentation conversion to 32-bit pixels.
 #include "gdi_test_support.h"
+#include "user/window_manager.h"
 
 namespace gdi_test {
 namespace {
@@ -55,6 +56,47 @@ TEST(Surface, ColourPixelsAreCopied) {
   sub::SurfaceToXrgb(*s, lut, out, 4);
   const uint32_t expected[8] = {1, 2, 3, 9, 0xFFFFFF, 0x123456, 0, 9};
   for (int i = 0; i < 8; ++i) EXPECT_EQ(out[i], expected[i]) << i;
+}
+
+// A surface whose memory cannot be had is no surface: null, never an
+// exception, and noted for the screen-saver library.
+TEST(Surface, ASurfaceWithoutMemoryIsNull) {
+  struct Case {
+    const char* what;
+    int width, height, bytes;
+    int failAt;  // SubFailSurfaceAllocation
+  } cases[] = {
+      {"a row of more bytes than an int counts", 0x7FFFFFFF, 1, 4, 0},
+      {"no memory for it", 16, 16, 1, 1},
+  };
+  for (const Case& c : cases) {
+    sub::SurfaceAllocationFailedClear();
+    SubFailSurfaceAllocation(c.failAt);
+    EXPECT_EQ(sub::SurfaceCreateWithBytes(c.width, c.height, c.bytes), nullptr) << c.what;
+    EXPECT_TRUE(sub::SurfaceAllocationFailed()) << c.what;
+  }
+  sub::SurfaceAllocationFailedClear();
+  EXPECT_NE(sub::SurfaceCreateWithBytes(16, 16, 1), nullptr);  // the failure was one-shot
+  EXPECT_FALSE(sub::SurfaceAllocationFailed());
+
+  // A window whose client area cannot be had is not created: NULL, and its
+  // procedure hears nothing.
+  WNDCLASS wc = {};
+  static int messages = 0;
+  wc.lpfnWndProc = [](HWND h, UINT m, WPARAM w, LPARAM l) -> LRESULT {
+    ++messages;
+    return DefWindowProc(h, m, w, l);
+  };
+  wc.lpszClassName = "GdiNoMemory";
+  ASSERT_NE(RegisterClass(&wc), 0);
+  SubFailSurfaceAllocation(1);
+  EXPECT_EQ(CreateWindowEx(0, "GdiNoMemory", "", WS_POPUP, 0, 0, 64, 64, nullptr, nullptr,
+                           nullptr, nullptr),
+            nullptr);
+  EXPECT_EQ(messages, 0);
+  EXPECT_TRUE(sub::WindowList().empty());
+  EXPECT_TRUE(UnregisterClass("GdiNoMemory", nullptr));
+  sub::SurfaceAllocationFailedClear();
 }
 
 TEST(Surface, HardwarePaletteAsXrgb) {

@@ -1,9 +1,17 @@
-// Private profile files: lookup semantics, awkward files, byte-exact
-// round trips, atomic replacement and where the bare file name resolves.
+// Private profile files: lookup semantics, awkward files and what is not a
+// settings file, byte-exact round trips, atomic replacement under the
+// writers' lock, owner, mode and links kept, where the bare file name
+// resolves, and that a kept file never hides a change.
 #include <gtest/gtest.h>
 #include <stdlib.h>
+#include <sys/stat.h>
+#include <sys/time.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
+#include <functional>
 #include <fstream>
 #include <optional>
 #include <sstream>
@@ -46,8 +54,9 @@ class Profile : public ::testing::Test {
   }
 
   fs::path iniPath() const { return windowsDir_ / kIni; }
-  void putFile(const std::string& bytes) const {
-    std::ofstream(iniPath(), std::ios::binary) << bytes;
+  void putFile(const std::string& bytes) const { putBytes(iniPath(), bytes); }
+  static void putBytes(const fs::path& path, const std::string& bytes) {
+    std::ofstream(path, std::ios::binary) << bytes;
   }
   std::string fileBytes() const { return slurp(iniPath()); }
   static std::string slurp(const fs::path& path) {
@@ -230,6 +239,12 @@ TEST_F(Profile, WritesKeepEveryOtherByte) {
       {"delete a section and its duplicates", "[A]\nx=1\n[B]\ny=2\n[a]\nz=3\n", "A", nullptr,
        nullptr, "[B]\ny=2\n"},
       {"delete a missing key changes nothing", "[A]\nx=1\n", "A", "q", nullptr, "[A]\nx=1\n"},
+      {"CR-only line ends", "[A]\rx=1\r[B]\ry=2\r", "A", "z", "3", "[A]\rx=1\rz=3\r[B]\ry=2\r"},
+      {"CR-only, new section, no final line end", "[A]\rx=1", "B", "y", "2",
+       "[A]\rx=1\r[B]\ry=2"},
+      {"byte-order mark kept", "\xEF\xBB\xBF[A]\nx=1\n", "A", "x", "2",
+       "\xEF\xBB\xBF[A]\nx=2\n"},
+      {"a quoted value is replaced whole", "[A]\nx = \"1\"\n", "A", "x", "2", "[A]\nx = 2\n"},
   };
   for (const Case& c : cases) {
     putFile(c.before);
@@ -342,6 +357,205 @@ TEST_F(Profile, ANameWithAFolderIsUsedAsItStands) {
   EXPECT_FALSE(fs::exists(iniPath()));
   // A folder that does not exist is not created for such a name.
   EXPECT_FALSE(WritePrivateProfileString("A", "x", "3", (root_ / "no" / "such.ini").c_str()));
+}
+
+TEST_F(Profile, ReadsAsThePlatformDoes) {
+  struct Case {
+    const char* what;
+    std::string file;
+    const char* key;
+    std::string text;  // GetPrivateProfileString, default "none"
+    UINT number;       // GetPrivateProfileInt, default 99
+  } cases[] = {
+      {"hexadecimal after 0x", "[A]\nx=0x10\n", "x", "0x10", 16},
+      {"hexadecimal in capitals", "[A]\nx=0XfF\n", "x", "0XfF", 255},
+      {"hexadecimal up to a non-digit", "[A]\nx=0x1g\n", "x", "0x1g", 1},
+      {"negative hexadecimal", "[A]\nx=-0x10\n", "x", "-0x10", static_cast<UINT>(-16)},
+      {"0x alone", "[A]\nx=0x\n", "x", "0x", 0},
+      {"a leading zero is decimal", "[A]\nx=010\n", "x", "010", 10},
+      {"double quotes stripped", "[A]\nx=\"5\"\n", "x", "5", 5},
+      {"single quotes stripped", "[A]\nx='5'\n", "x", "5", 5},
+      {"one pair only", "[A]\nx=\"\"5\"\"\n", "x", "\"5\"", 0},
+      {"blanks inside quotes kept", "[A]\nx = \" a b \" \n", "x", " a b ", 0},
+      {"quotes that do not pair stay", "[A]\nx=\"5'\n", "x", "\"5'", 0},
+      {"a lone quote stays", "[A]\nx=\"\n", "x", "\"", 0},
+      {"empty quotes: an empty value", "[A]\nx=\"\"\n", "x", "", 99},
+      {"CR-only line ends", "[A]\rw=1\rx=2\r[B]\rx=3\r", "x", "2", 2},
+      {"mixed line ends", "[A]\r\nw=1\rx=4\n", "x", "4", 4},
+      {"byte-order mark", "\xEF\xBB\xBF[A]\nx=5\n", "x", "5", 5},
+      {"byte-order mark, CR-only", "\xEF\xBB\xBF[A]\rx=6", "x", "6", 6},
+      {"a mark elsewhere is text", "[A]\n\xEF\xBB\xBFx=7\n", "x", "none", 99},
+      {"blanks before a header", "[B]\n \t\f[A]\r\n\f\rx=8\n", "x", "8", 8},
+  };
+  for (const Case& c : cases) {
+    putFile(c.file);
+    EXPECT_EQ(getString("A", c.key, "none"), c.text) << c.what;
+    EXPECT_EQ(GetPrivateProfileInt("A", c.key, 99, kIni), c.number) << c.what;
+  }
+  putFile("\xEF\xBB\xBF[A]\rx=1\r[B]\ry=2\r");
+  EXPECT_EQ(getString(nullptr, nullptr), std::string("A\0B\0", 4));
+  EXPECT_EQ(getString("B", nullptr), std::string("y\0", 2));
+}
+
+// A settings file that is no regular file, or one larger than any real one,
+// reads as a missing file with one warning, and is never rewritten; nothing
+// waits for a writer or runs out of memory.
+TEST_F(Profile, WhatIsNoSettingsFileReadsAsMissing) {
+  struct Case {
+    const char* file;
+    std::function<void(const fs::path&)> make;
+    const char* warning;
+  } cases[] = {
+      {"fifo.ini", [](const fs::path& p) { ASSERT_EQ(mkfifo(p.c_str(), 0644), 0); },
+       "not a regular file"},
+      {"zero.ini", [](const fs::path& p) { fs::create_symlink("/dev/zero", p); },
+       "not a regular file"},
+      {"folder.ini", [](const fs::path& p) { fs::create_directory(p); }, "not a regular file"},
+      {"huge.ini",
+       [](const fs::path& p) {
+         // Sparse: the size without the disk space.
+         putBytes(p, "[A]\nx=1\n");
+         fs::resize_file(p, (size_t{16} << 20) + 1);
+       },
+       "larger than 16 MiB"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.file);
+    const fs::path path = windowsDir_ / c.file;
+    c.make(path);
+    char text[16] = "#";
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(GetPrivateProfileInt("A", "x", 7, c.file), 7u);
+    EXPECT_EQ(GetPrivateProfileString("A", "x", "dflt", text, sizeof text, c.file), 4u);
+    EXPECT_STREQ(text, "dflt");
+    EXPECT_EQ(GetPrivateProfileString(nullptr, nullptr, "", text, sizeof text, c.file), 0u);
+    EXPECT_FALSE(WritePrivateProfileString("A", "x", "2", c.file));
+    const std::string err = testing::internal::GetCapturedStderr();
+    // One line, naming the file and why, however often it was read.
+    EXPECT_EQ(std::count(err.begin(), err.end(), '\n'), 1) << err;
+    EXPECT_NE(err.find(path.string() + ": " + c.warning), std::string::npos) << err;
+  }
+  EXPECT_EQ(folderEntries().size(), std::size(cases)) << "a temporary file was left";
+}
+
+// The last file read is kept between calls; whatever changes it, the next
+// call sees the change.
+TEST_F(Profile, AKeptFileNeverHidesAChange) {
+  auto age = [this](const fs::path& p) {
+    timeval times[2];
+    gettimeofday(&times[0], nullptr);
+    times[0].tv_sec -= 3600;
+    times[1] = times[0];
+    ASSERT_EQ(utimes(p.c_str(), times), 0);
+  };
+  struct Case {
+    const char* what;
+    std::function<void()> change;
+  } cases[] = {
+      // The same size each time, so only the times and the inode tell.
+      {"rewritten in place", [this] { putFile("[A]\nx=2\n"); }},
+      {"rewritten in place, its time set back",
+       [&, this] {
+         putFile("[A]\nx=2\n");
+         age(iniPath());
+       }},
+      {"replaced by an older file",
+       [&, this] {
+         putBytes(root_ / "other.ini", "[A]\nx=2\n");
+         age(root_ / "other.ini");
+         fs::rename(root_ / "other.ini", iniPath());
+       }},
+      {"written by this process", [] { WritePrivateProfileString("A", "x", "2", kIni); }},
+      {"removed", [this] { fs::remove(iniPath()); }},
+  };
+  for (const Case& c : cases) {
+    putFile("[A]\nx=1\n");
+    age(iniPath());
+    ASSERT_EQ(GetPrivateProfileInt("A", "x", 0, kIni), 1u) << c.what;
+    ASSERT_EQ(GetPrivateProfileInt("A", "x", 0, kIni), 1u) << c.what;
+    c.change();
+    const UINT expected = fs::exists(iniPath()) ? 2u : 0u;
+    EXPECT_EQ(GetPrivateProfileInt("A", "x", 0, kIni), expected) << c.what;
+    EXPECT_EQ(getString("A", "x", "0"), std::to_string(expected)) << c.what;
+  }
+}
+
+TEST_F(Profile, AWriteKeepsTheOwnerModeAndLinksOfTheFile) {
+  putFile("[A]\nx=1\n");
+  ASSERT_EQ(chmod(iniPath().c_str(), 0640), 0);
+  const bool root = geteuid() == 0;
+  if (root) {
+    ASSERT_EQ(chown(iniPath().c_str(), 4321, 4322), 0);
+  }
+  ASSERT_TRUE(WritePrivateProfileString("A", "x", "2", kIni));
+  struct stat st {};
+  ASSERT_EQ(stat(iniPath().c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & 07777, 0640u);
+  if (root) {
+    EXPECT_EQ(st.st_uid, 4321u);
+    EXPECT_EQ(st.st_gid, 4322u);
+  }
+  EXPECT_EQ(fileBytes(), "[A]\nx=2\n");
+
+  // A link, relative or absolute, to a file that exists or not yet: the
+  // link stays and its target gets the contents.
+  struct LinkCase {
+    const char* what;
+    fs::path target;
+    fs::path linkText;
+    bool targetExists;
+  } links[] = {
+      {"relative", root_ / "real.ini", "../real.ini", true},
+      {"absolute", root_ / "abs.ini", root_ / "abs.ini", true},
+      {"dangling", root_ / "later.ini", "../later.ini", false},
+      {"a link to a link", root_ / "real.ini", "../hop", true},
+  };
+  fs::create_symlink("real.ini", root_ / "hop");
+  for (const LinkCase& c : links) {
+    fs::remove(iniPath());
+    if (c.targetExists) putBytes(c.target, "[A]\nx=1\n");
+    fs::create_symlink(c.linkText, iniPath());
+    EXPECT_TRUE(WritePrivateProfileString("A", "x", "3", kIni)) << c.what;
+    EXPECT_TRUE(fs::is_symlink(iniPath())) << c.what;
+    EXPECT_EQ(slurp(c.target), "[A]\nx=3\n") << c.what;
+    EXPECT_EQ(GetPrivateProfileInt("A", "x", 0, kIni), 3u) << c.what;
+    fs::remove(c.target);
+  }
+}
+
+// Two programs saving at once (two setup dialogs): each write reads what
+// the other wrote, so no key is lost.
+TEST_F(Profile, ConcurrentWritersLoseNoKey) {
+  constexpr int kWriters = 4;
+  constexpr int kKeysEach = 40;
+  putFile("[A]\n");
+  std::vector<pid_t> children;
+  for (int w = 0; w < kWriters; ++w) {
+    const pid_t pid = fork();
+    ASSERT_GE(pid, 0);
+    if (pid == 0) {
+      bool ok = true;
+      for (int k = 0; k < kKeysEach; ++k) {
+        const std::string key = "w" + std::to_string(w) + "k" + std::to_string(k);
+        ok = WritePrivateProfileString("A", key.c_str(), "1", kIni) && ok;
+      }
+      _exit(ok ? 0 : 1);
+    }
+    children.push_back(pid);
+  }
+  for (pid_t pid : children) {
+    int status = 0;
+    ASSERT_EQ(waitpid(pid, &status, 0), pid);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "a write failed";
+  }
+  int missing = 0;
+  for (int w = 0; w < kWriters; ++w)
+    for (int k = 0; k < kKeysEach; ++k) {
+      const std::string key = "w" + std::to_string(w) + "k" + std::to_string(k);
+      missing += GetPrivateProfileInt("A", key.c_str(), 0, kIni) != 1;
+    }
+  EXPECT_EQ(missing, 0);
+  EXPECT_EQ(folderEntries(), std::vector<std::string>{kIni});
 }
 
 }  // namespace

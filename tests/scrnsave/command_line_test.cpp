@@ -124,14 +124,18 @@ INSTANTIATE_TEST_SUITE_P(
         BadCase{{"--headless", "8x8", "--root"}, nullptr, "draws into no window"},
         BadCase{{"--display-bits", "7"}, nullptr, "--display-bits"},
         BadCase{{"--min-timer-ms", "0"}, nullptr, "--min-timer-ms"},
-        BadCase{{"--windowed", "100x100", "/p", "5"}, nullptr, "full-screen run only"}));
+        BadCase{{"--windowed", "100x100", "/p", "5"}, nullptr, "full-screen run only"},
+        BadCase{{"--pointer", "1,1"}, nullptr, "needs --headless"},
+        BadCase{{"--headless", "8x8", "--pointer", "5"}, nullptr, "X,Y"},
+        BadCase{{"--headless", "8x8", "--pointer", "5,-1"}, nullptr, "X,Y"},
+        BadCase{{"--headless", "8x8", "--pointer", "16384,0"}, nullptr, "X,Y"}));
 
 TEST(CommandLine, HeadlessOptionsAreRead) {
   const Parsed p =
       parse({"/s", "--headless", "64x48", "--start-tick=0xfffffff0", "--timers", "12",
              "--period", "16", "--png", "out.png", "--frames-every", "4", "--frames",
              "frame-%05d.png", "--display-bits", "24", "--min-timer-ms", "5", "--preview",
-             "32x24"});
+             "32x24", "--pointer=63,47"});
   ASSERT_TRUE(p.ok) << p.error;
   const SubSaverOptions& o = p.cmd.headlessOptions;
   EXPECT_TRUE(p.cmd.headless);
@@ -147,6 +151,10 @@ TEST(CommandLine, HeadlessOptionsAreRead) {
   EXPECT_EQ(o.minTimerMs, 5u);
   EXPECT_EQ(o.previewWidth, 32);
   EXPECT_EQ(o.previewHeight, 24);
+  EXPECT_TRUE(o.pointerGiven);
+  EXPECT_EQ(o.pointerX, 63);
+  EXPECT_EQ(o.pointerY, 47);
+  EXPECT_FALSE(parse({"--headless", "8x8"}).cmd.headlessOptions.pointerGiven);
 }
 
 }  // namespace

@@ -18,7 +18,8 @@ TEST_F(DefSaverProc, AKeyAButtonOrARealMovementClosesTheSaver) {
       {"key", WM_KEYDOWN, {100, 100}},          {"system key", WM_SYSKEYDOWN, {100, 100}},
       {"left button", WM_LBUTTONDOWN, {100, 100}}, {"right button", WM_RBUTTONDOWN, {100, 100}},
       {"middle button", WM_MBUTTONDOWN, {100, 100}}, {"movement right", WM_MOUSEMOVE, {104, 100}},
-      {"movement up", WM_MOUSEMOVE, {100, 96}},
+      {"movement up", WM_MOUSEMOVE, {100, 96}},       {"wheel", WM_MOUSEWHEEL, {100, 100}},
+      {"sideways wheel", WM_MOUSEHWHEEL, {100, 100}},
   };
   for (const InputCase& c : cases) {
     SCOPED_TRACE(c.name);

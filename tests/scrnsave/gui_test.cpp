@@ -1,12 +1,14 @@
 // The test saver program on a real display (Xvfb in CI): /s opens a
-// full-screen window and ends on a key; SIGTERM and SIGINT end the run the
-// normal way; in a window of another program (the X screen-saver daemon's,
-// or a preview's parent) it draws, and ends cleanly when that window goes
-// or never existed. Skipped when no display can be opened.
+// full-screen window and ends on a key, a button, a movement or a turn of
+// the wheel; SIGTERM, SIGINT and SIGHUP end the run the normal way; in a
+// window of another program (the X screen-saver daemon's, or a preview's
+// parent) it draws, and ends cleanly when that window goes or never
+// existed. Skipped when no display can be opened.
 #include <gtest/gtest.h>
 #include <signal.h>
 
 #include <cstdio>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -48,6 +50,7 @@ TEST_F(SaverOnDisplay, FullScreenRunEndsOnAKeyAButtonOrAMovement) {
       {"key", "key --window %s Escape"},
       {"button", "click --window %s 1"},
       {"movement", "mousemove_relative -- 40 -30"},
+      {"wheel", "click --window %s 5"},
   };
   for (const Input& input : inputs) {
     SCOPED_TRACE(input.name);
@@ -73,8 +76,8 @@ TEST_F(SaverOnDisplay, FullScreenRunEndsOnAKeyAButtonOrAMovement) {
 }
 
 TEST_F(SaverOnDisplay, TerminationSignalsEndTheRunTheNormalWay) {
-  for (int signal : {SIGTERM, SIGINT}) {
-    SCOPED_TRACE(signal == SIGTERM ? "SIGTERM" : "SIGINT");
+  for (int signal : {SIGTERM, SIGINT, SIGHUP}) {
+    SCOPED_TRACE(strsignal(signal));
     Process p({TEST_SAVER_PATH, "/s"}, saverEnv());
     ASSERT_TRUE(p.waitForOutput("WM_ERASEBKGND", 20000)) << p.err();
     kill(p.pid(), signal);

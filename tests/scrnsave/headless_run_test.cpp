@@ -122,16 +122,91 @@ TEST_F(HeadlessRun, OtherDisplayModesWriteRgb) {
   EXPECT_EQ(SubDisplayBits(), 8);    // put back
 }
 
+// A refused start draws nothing and ends cleanly; it fails the run when
+// pictures were asked for, since none was written.
 TEST_F(HeadlessRun, ARefusedStartDrawsNothingAndEndsCleanly) {
-  testSaverRefuses = true;
-  options_.timers = 3;
-  options_.pngPath = files_.file("refused.png");
-  EXPECT_EQ(SubRunSaverHeadless(options_), 0);
-  EXPECT_FALSE(std::filesystem::exists(options_.pngPath));
-  EXPECT_TRUE(ticksOf(WM_ERASEBKGND).empty());
-  EXPECT_TRUE(ticksOf(WM_TIMER).empty());
+  struct Case {
+    const char* what;
+    bool png;
+    bool frames;
+    int status;
+  } cases[] = {
+      {"no pictures asked for", false, false, 0},
+      {"the final screen asked for", true, false, 1},
+      {"frames asked for", false, true, 1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    TestSaverEvents().clear();
+    testSaverRefuses = true;
+    options_.timers = 3;
+    options_.pngPath = c.png ? files_.file("refused.png") : "";
+    options_.framesEvery = c.frames ? 1 : 0;
+    options_.framesPattern = c.frames ? files_.file("f%d.png") : "";
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(SubRunSaverHeadless(options_), c.status);
+    EXPECT_NE(testing::internal::GetCapturedStderr().find("the saver refused to start"),
+              std::string::npos);
+    EXPECT_FALSE(std::filesystem::exists(files_.file("refused.png")));
+    EXPECT_FALSE(std::filesystem::exists(files_.file("f1.png")));
+    EXPECT_TRUE(ticksOf(WM_ERASEBKGND).empty());
+    EXPECT_TRUE(ticksOf(WM_TIMER).empty());
+    EXPECT_TRUE(sub::WindowList().empty());
+    EXPECT_EQ(hMainWindow, nullptr);
+  }
+}
+
+// The pointer of a whole run sits where a user's is, outside the
+// never-start corner, even on a screen no larger than the corner; a test
+// can put it anywhere.
+TEST_F(HeadlessRun, ThePointerIsAtTheScreensCentreUnlessGiven) {
+  struct Case {
+    int width, height;
+    bool given;
+    POINT at;
+    POINT expected;
+  } cases[] = {
+      {64, 48, false, {}, {32, 24}},
+      {62, 62, false, {}, {31, 31}},
+      {61, 61, false, {}, {30, 30}},
+      {60, 200, false, {}, {30, 100}},
+      {60, 60, false, {}, {29, 29}},   // the centre is in the corner: next to it
+      {30, 30, false, {}, {-1, -1}},   // every pixel is in the corner: off the screen
+      {1, 1, false, {}, {-30, -30}},
+      {64, 48, true, {63, 47}, {63, 47}},
+      {64, 48, true, {0, 0}, {0, 0}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.width << "x" << c.height);
+    TestSaverEvents().clear();
+    SubSetCursor(100, 100);
+    options_.width = c.width;
+    options_.height = c.height;
+    options_.pointerGiven = c.given;
+    options_.pointerX = c.at.x;
+    options_.pointerY = c.at.y;
+    ASSERT_EQ(SubRunSaverHeadless(options_), 0);
+    ASSERT_FALSE(TestSaverEvents().empty());
+    EXPECT_EQ(TestSaverEvents().front().message, static_cast<UINT>(WM_CREATE));
+    EXPECT_EQ(TestSaverEvents().front().cursor.x, c.expected.x);
+    EXPECT_EQ(TestSaverEvents().front().cursor.y, c.expected.y);
+  }
+}
+
+// Without the memory for the saver window the run cannot go on: a message
+// and status 1, not a refused start, and nothing left behind.
+TEST_F(HeadlessRun, NoMemoryForTheWindowFailsTheRun) {
+  SubFailSurfaceAllocation(1);
+  testing::internal::CaptureStderr();
+  EXPECT_EQ(SubRunSaverHeadless(options_), 1);
+  const std::string err = testing::internal::GetCapturedStderr();
+  EXPECT_NE(err.find("not enough memory for a saver window of 64 x 48 pixels"),
+            std::string::npos) << err;
+  EXPECT_EQ(err.find("refused"), std::string::npos) << err;
+  EXPECT_TRUE(TestSaverEvents().empty());
   EXPECT_TRUE(sub::WindowList().empty());
-  EXPECT_EQ(hMainWindow, nullptr);
+  // The next run has its memory again.
+  EXPECT_EQ(SubRunSaverHeadless(options_), 0);
 }
 
 TEST_F(HeadlessRun, APngThatCannotBeWrittenFailsTheRun) {

@@ -1,7 +1,9 @@
 // The test saver program started as a process: what main and the command
 // line answer, and a headless run to a PNG file. No display needed.
 #include <gtest/gtest.h>
+#include <signal.h>
 
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -57,6 +59,45 @@ TEST(SaverProgram, RunsHeadlessToAPng) {
   EXPECT_EQ(image.pixels[20 + 2], 255);  // the third timer message's pixel
   EXPECT_EQ(image.pixels[20 + 3], 0);
   EXPECT_EQ(image.pixels[40 * 29 + 39], 0);
+}
+
+// A run told to end by a signal ends the normal way: the saver window is
+// destroyed, so the saver cleans up, and the program exits with 0.
+TEST(SaverProgram, TerminationSignalsEndAHeadlessRunTheNormalWay) {
+  for (int signal : {SIGTERM, SIGINT, SIGHUP}) {
+    SCOPED_TRACE(strsignal(signal));
+    Process p({TEST_SAVER_PATH, "/s", "--headless", "40x30", "--timers", "100000000"});
+    ASSERT_TRUE(p.waitForOutput("WM_ERASEBKGND", 20000)) << p.err();
+    kill(p.pid(), signal);
+    ASSERT_TRUE(p.wait(5000));
+    EXPECT_EQ(p.exitStatus(), 0) << p.err();
+    EXPECT_NE(p.out().find("test saver: WM_DESTROY"), std::string::npos);
+  }
+}
+
+// A screen larger than the memory the program may have: a message and
+// status 1, never an exception escaping (which aborts with 134).
+TEST(SaverProgram, AScreenBeyondTheMemoryLimitEndsWithAMessage) {
+#if defined(__SANITIZE_ADDRESS__)
+  GTEST_SKIP() << "the address sanitizer does not run under a memory limit";
+#endif
+  Process p({"/bin/sh", "-c",
+             "ulimit -v 200000 && exec \"$0\" /s --headless 16384x16384 --timers 1",
+             TEST_SAVER_PATH});
+  ASSERT_TRUE(p.wait(20000));
+  EXPECT_EQ(p.exitStatus(), 1) << p.err();
+  EXPECT_NE(p.err().find("not enough memory for a saver window of 16384 x 16384"),
+            std::string::npos) << p.err();
+}
+
+TEST(SaverProgram, ARefusedStartWithAPngAskedForFails) {
+  TempDir files("scrnsave_program");
+  const std::string png = files.file("refused.png");
+  Process p({TEST_SAVER_PATH, "/s", "--headless", "40x30", "--timers", "3", "--png", png},
+            {"TEST_SAVER_REFUSES=1"});
+  ASSERT_TRUE(p.wait(20000));
+  EXPECT_EQ(p.exitStatus(), 1);
+  EXPECT_NE(p.err().find("the saver refused to start"), std::string::npos) << p.err();
 }
 
 }  // namespace

@@ -29,9 +29,12 @@ LRESULT WINAPI ScreenSaverProc(HWND window, UINT message, WPARAM wParam, LPARAM 
     case WM_CREATE:
     case WM_ERASEBKGND:
     case WM_TIMER:
-    case WM_DESTROY:
-      TestSaverEvents().push_back({message, GetTickCount()});
+    case WM_DESTROY: {
+      POINT cursor{};
+      GetCursorPos(&cursor);
+      TestSaverEvents().push_back({message, GetTickCount(), cursor});
       break;
+    }
     default:
       break;
   }

@@ -13,6 +13,7 @@
 struct TestSaverEvent {
   UINT message;
   DWORD tick;
+  POINT cursor;  // where the pointer was
 };
 
 // What the saver saw, in order (cleared by the tests).

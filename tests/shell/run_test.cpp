@@ -2,12 +2,14 @@
 // with the test effect.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <string>
 #include <vector>
 
 #include "display/png.h"
 #include "substitute.h"
 #include "tests/shell/shell_fixture.h"
+#include "user/window_manager.h"
 
 namespace {
 
@@ -135,7 +137,22 @@ TEST_F(ShellRun, DestroyAfterTheStartKillsTheTimerAndEndsTheEffect) {
   ASSERT_FALSE(hookLog.calls.empty());
   EXPECT_EQ(hookLog.calls.back(), "End");
   EXPECT_EQ(HookCalls("End"), 1);
+  // The saver killed its timer before EffectEnd; DestroyWindow removing
+  // the window's timers afterwards would hide a timer left running.
+  EXPECT_EQ(hookLog.timersAtEnd, 0);
   EXPECT_EQ(SubHeldWindowDCs(), 0);  // the effect released saverDC
+}
+
+// The run's only timer is asked for as id 0 and 1 ms: the substitute gives
+// it an id of its own and raises the period to its minimum, so only the
+// request shows what the saver asked.
+TEST_F(ShellRun, TheRunsTimerIsAskedForAsIdZeroAndOneMillisecond) {
+  HWND window = Start(SmallScreen());
+  ASSERT_NE(window, nullptr);
+  const std::vector<sub::TimerRequest> timers = sub::TimerRequests(window);
+  ASSERT_EQ(timers.size(), 1u);
+  EXPECT_EQ(timers[0].id, 0u);
+  EXPECT_EQ(timers[0].periodMs, 1u);
 }
 
 // A SetTimer that fails (here: on a window that is gone) leaves saverTimerId
@@ -218,6 +235,58 @@ TEST_F(ShellRun, HeadlessRunWritesThePicture) {
   const PALETTEENTRY white = image.palette[kWhite], black = image.palette[0];
   EXPECT_EQ(white.peRed + white.peGreen + white.peBlue, 3 * 255);
   EXPECT_EQ(black.peRed + black.peGreen + black.peBlue, 0);
+}
+
+// Without the memory for the saver window, or for the screen behind the
+// desktop window that the corner test looks at, the run cannot go on: it
+// fails with a message, not as a refused start, and no hook runs.
+TEST_F(ShellRun, NoMemoryForTheWindowOrTheScreenFailsTheRun) {
+  for (int failAt : {1, 2}) {
+    SCOPED_TRACE(failAt == 1 ? "the window" : "the screen");
+    hookLog = HookLog{};
+    SubSaverOptions options = SmallScreen();
+    options.timers = 1;
+    options.width = 97;  // a screen of a new size, so that it is allocated anew
+    SubFailSurfaceAllocation(failAt);
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(SubRunSaverHeadless(options), 1);
+    const std::string err = testing::internal::GetCapturedStderr();
+    EXPECT_NE(err.find("not enough memory"), std::string::npos) << err;
+    EXPECT_TRUE(hookLog.calls.empty());
+    SubFailSurfaceAllocation(0);
+  }
+}
+
+// A whole headless run puts the pointer outside the never-start corner,
+// so that a screen no larger than the corner still shows the saver; a
+// pointer put in the corner refuses it, and the picture asked for is
+// missing: the run fails.
+TEST_F(ShellRun, HeadlessRunsOfTinyScreensStartUnlessThePointerIsInTheCorner) {
+  struct Case {
+    int side;
+    bool inCorner;
+    int status;
+  } cases[] = {{30, false, 0}, {8, false, 0}, {60, false, 0}, {61, false, 0}, {30, true, 1}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.side << (c.inCorner ? " in the corner" : ""));
+    // Each case a program's first run.
+    hookLog = HookLog{};
+    saverWindow = nullptr;
+    saverDC = nullptr;
+    saverTimerId = 0;
+    saverRunStarted = FALSE;
+    SubSaverOptions options = SmallScreen();
+    options.width = options.height = c.side;
+    options.timers = 1;
+    options.pngPath = settings_.file("tiny.png");
+    options.pointerGiven = c.inCorner;
+    options.pointerX = options.pointerY = c.side - 1;
+    std::remove(options.pngPath.c_str());
+    EXPECT_EQ(SubRunSaverHeadless(options), c.status);
+    sub::PngImage image;
+    EXPECT_EQ(sub::ReadPng(options.pngPath.c_str(), image), !c.inCorner);
+    EXPECT_EQ(hookLog.calls.empty(), c.inCorner);
+  }
 }
 
 }  // namespace

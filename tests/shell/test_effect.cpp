@@ -6,6 +6,7 @@
 #include <algorithm>
 
 #include "substitute.h"
+#include "user/window_manager.h"
 
 HookLog hookLog;
 
@@ -47,6 +48,7 @@ int EffectStep(void) {
 
 int EffectEnd(void) {
   hookLog.calls.push_back("End");
+  hookLog.timersAtEnd = sub::TimerCount(saverWindow);
   ReleaseDC(saverWindow, saverDC);
   return 0;
 }

@@ -23,6 +23,7 @@ struct HookLog {
   std::string section;
   std::string fileName;
   int centreIndexAtAllocate;  // hardware index at the window's centre
+  int timersAtEnd;            // live timers of the window when EffectEnd ran
 };
 extern HookLog hookLog;
 
