@@ -165,35 +165,47 @@ void WideLine(P& painter, int64_t x0, int64_t y0, int64_t x1, int64_t y1, int wi
   const double length = std::sqrt(dx * dx + dy * dy);
   const double ux = length > 0 ? dx / length : 0, uy = length > 0 ? dy / length : 0;
   const double ax = static_cast<double>(x0), ay = static_cast<double>(y0);
+  const double r2 = r * r;
   auto disc = [&](RowInterval& row, double cx, double cy, double y) {
     const double h = y - cy;
-    if (h * h >= r * r) return;
-    const double half = std::sqrt(r * r - h * h);
+    if (h * h >= r2) return;
+    const double half = std::sqrt(r2 - h * h);
     row.Add(cx - half, cx + half);
   };
-  // lo <= c * x + k <= hi narrows [from, to].
-  auto narrow = [](double c, double k, double lo, double hi, double& from, double& to) {
-    if (c == 0) {
-      if (k < lo || k > hi) from = 1, to = 0;
-      return;
-    }
-    double a = (lo - k) / c, e = (hi - k) / c;
-    if (a > e) std::swap(a, e);
-    from = std::max(from, a);
-    to = std::min(to, e);
-  };
+  // The band between the ends: 0 <= s <= length along the segment and
+  // |h| <= r across it, with s = (x - ax) ux + (y - ay) uy and
+  // h = (y - ay) ux - (x - ax) uy. On a row each is an interval of x whose
+  // ends move linearly with y, so they are set up once here.
+  const double sSlope = ux != 0 ? -uy / ux : 0, sEnd = ux != 0 ? length / ux : 0;
+  const double hSlope = uy != 0 ? ux / uy : 0, hEnd = uy != 0 ? r / uy : 0;
   for (int64_t py = static_cast<int64_t>(top); py < static_cast<int64_t>(bottom); ++py) {
-    const double y = static_cast<double>(py) + kSampleDy;
+    const double y = static_cast<double>(py) + kSampleDy, t = y - ay;
     RowInterval row;
     disc(row, ax, ay, y);
     disc(row, static_cast<double>(x1), static_cast<double>(y1), y);
     if (length > 0) {
-      // Along the segment 0 <= s <= length, across it |h| <= r, with
-      // s = (x - ax) ux + (y - ay) uy and h = -(x - ax) uy + (y - ay) ux.
       double from = -HUGE_VAL, to = HUGE_VAL;
-      narrow(ux, -ax * ux + (y - ay) * uy, 0, length, from, to);
-      narrow(-uy, ax * uy + (y - ay) * ux, -r, r, from, to);
-      row.Add(from, to);
+      bool empty = false;
+      if (ux != 0) {
+        double lo = ax + t * sSlope, hi = lo + sEnd;
+        if (lo > hi) std::swap(lo, hi);
+        from = lo;
+        to = hi;
+      } else {
+        const double along = t * uy;
+        empty = along < 0 || along > length;
+      }
+      if (uy != 0) {
+        const double mid = ax + t * hSlope;
+        double lo = mid - hEnd, hi = mid + hEnd;
+        if (lo > hi) std::swap(lo, hi);
+        from = std::max(from, lo);
+        to = std::min(to, hi);
+      } else {
+        const double across = t * ux;
+        empty |= across < -r || across > r;
+      }
+      if (!empty) row.Add(from, to);
     }
     PaintInterval(painter, py, row);
   }
@@ -229,41 +241,85 @@ template <class SpanFn>
 void PolygonSpans(const Point64* points, size_t count, int mode, int64_t top, int64_t bottom,
                   SpanFn&& span) {
   if (count < 3) return;
-  int64_t minY = points[0].y, maxY = points[0].y;
-  for (size_t i = 1; i < count; ++i) {
-    minY = std::min(minY, points[i].y);
-    maxY = std::max(maxY, points[i].y);
+  // Each edge that is not horizontal, from its upper end; while a row is
+  // in its range it keeps its crossing as q = ceil(n / d) and the
+  // remainder r = q d - n in [0, d), stepped row by row without division.
+  struct Edge {
+    int64_t upperY, lowerY;
+    int64_t x0, y0, dx, d;  // upper end, run and rise
+    int direction;
+    int64_t q, r, stepQ, stepR;
+  };
+  std::vector<Edge> edges;
+  edges.reserve(count);
+  int64_t minY = INT64_MAX, maxY = INT64_MIN;
+  for (size_t i = 0; i < count; ++i) {
+    const Point64& a = points[i];
+    const Point64& b = points[i + 1 == count ? 0 : i + 1];
+    if (a.y == b.y) continue;
+    const bool down = b.y > a.y;
+    const Point64& upper = down ? a : b;
+    const Point64& lower = down ? b : a;
+    Edge e{};
+    e.upperY = upper.y;
+    e.lowerY = lower.y;
+    e.x0 = upper.x;
+    e.y0 = upper.y;
+    e.dx = lower.x - upper.x;
+    e.d = lower.y - upper.y;
+    e.direction = down ? 1 : -1;
+    edges.push_back(e);
+    minY = std::min(minY, upper.y);
+    maxY = std::max(maxY, lower.y);
   }
   top = std::max(top, minY);
   bottom = std::min(bottom, maxY);
-  struct Crossing {
-    int64_t x;
-    int direction;
-  };
-  std::vector<Crossing> crossings;
-  crossings.reserve(count);
+  if (top >= bottom) return;
+  std::sort(edges.begin(), edges.end(),
+            [](const Edge& l, const Edge& r) { return l.upperY < r.upperY; });
+  std::vector<Edge*> active;
+  size_t next = 0;
   for (int64_t y = top; y < bottom; ++y) {
-    crossings.clear();
-    for (size_t i = 0; i < count; ++i) {
-      const Point64& a = points[i];
-      const Point64& b = points[i + 1 == count ? 0 : i + 1];
-      if (a.y == b.y) continue;
-      const bool down = b.y > a.y;
-      const Point64& upper = down ? a : b;
-      const Point64& lower = down ? b : a;
-      if (y < upper.y || y >= lower.y) continue;
-      // x = upper.x + (y - upper.y) (lower.x - upper.x) / (lower.y - upper.y)
-      const __int128 d = lower.y - upper.y;
-      const __int128 n = __int128{upper.x} * d + __int128{y - upper.y} * (lower.x - upper.x);
-      crossings.push_back({static_cast<int64_t>(CeilDiv(n, d)), down ? 1 : -1});
+    // Edges that start on this row (or above the first row) join; edges
+    // that end here leave.
+    while (next < edges.size() && edges[next].upperY <= y) {
+      Edge& e = edges[next++];
+      if (e.lowerY <= y) continue;
+      // x at row y: x0 + (y - y0) dx / d, taken as its ceiling.
+      const __int128 n = __int128{e.x0} * e.d + __int128{y - e.y0} * e.dx;
+      const __int128 q = CeilDiv(n, e.d);
+      e.q = static_cast<int64_t>(q);
+      e.r = static_cast<int64_t>(q * e.d - n);
+      e.stepQ = static_cast<int64_t>(FloorDiv(e.dx, e.d));
+      e.stepR = e.dx - e.stepQ * e.d;
+      active.push_back(&e);
     }
-    std::sort(crossings.begin(), crossings.end(),
-              [](const Crossing& l, const Crossing& r) { return l.x < r.x; });
+    active.erase(std::remove_if(active.begin(), active.end(), [y](const Edge* e) { return e->lowerY <= y; }),
+                 active.end());
+    // The active edges stay sorted by their crossing from row to row, so
+    // an insertion sort has little to move.
+    for (size_t i = 1; i < active.size(); ++i) {
+      Edge* e = active[i];
+      size_t j = i;
+      for (; j > 0 && active[j - 1]->q > e->q; --j) active[j] = active[j - 1];
+      active[j] = e;
+    }
     int winding = 0;
-    for (size_t i = 0; i + 1 < crossings.size(); ++i) {
-      winding += crossings[i].direction;
+    for (size_t i = 0; i < active.size(); ++i) {
+      Edge& e = *active[i];
+      winding += e.direction;
       const bool inside = mode == WINDING ? winding != 0 : (i % 2) == 0;
-      if (inside && crossings[i].x < crossings[i + 1].x) span(y, crossings[i].x, crossings[i + 1].x);
+      if (inside && i + 1 < active.size() && e.q < active[i + 1]->q) span(y, e.q, active[i + 1]->q);
+    }
+    for (Edge* e : active) {
+      // n grows by dx = stepQ d + stepR: q by stepQ, and by one more when
+      // the remainder runs out.
+      e->q += e->stepQ;
+      e->r -= e->stepR;
+      if (e->r < 0) {
+        e->r += e->d;
+        ++e->q;
+      }
     }
   }
 }
