@@ -1,7 +1,7 @@
 // Cost of the drawing calls the figure effects make, on a 1920 x 1080
-// palette-device surface: lines of pen widths 1 and 200, a polygon of 100
-// points, an ellipse of radius 50, and a 102 x 102 blit from a memory
-// context, plain and through a circular clip region.
+// palette-device surface: lines and curves of pen widths 1 and 200, a
+// polygon of 100 points, an ellipse of radius 50, and a 102 x 102 blit from
+// a memory context, plain and through a circular clip region.
 #include <benchmark/benchmark.h>
 
 #include <cmath>
@@ -64,6 +64,26 @@ void BM_LineTo(benchmark::State& state) {
   state.SetItemsProcessed(state.iterations());
 }
 BENCHMARK(BM_LineTo)->Arg(1)->Arg(200);
+
+// One cubic curve across a quarter of the screen, as the curve effect draws
+// them, with pen widths 1 and 200.
+void BM_PolyBezier(benchmark::State& state) {
+  Screen screen;
+  HPEN pen = CreatePen(PS_SOLID, static_cast<int>(state.range(0)), RGB(0, 0, 255));
+  SelectObject(screen.dc, pen);
+  Lcg random;
+  std::vector<POINT> points;
+  for (int i = 0; i < 4 * 64; ++i) points.push_back(POINT{random.Next(kWidth), random.Next(kHeight)});
+  size_t i = 0;
+  for (auto _ : state) {
+    PolyBezier(screen.dc, &points[i], 4);
+    i = (i + 4) % points.size();
+  }
+  SelectObject(screen.dc, GetStockObject(BLACK_PEN));
+  DeleteObject(pen);
+  state.SetItemsProcessed(state.iterations());
+}
+BENCHMARK(BM_PolyBezier)->Arg(1)->Arg(200);
 
 // A polygon of 100 points around the centre of the screen, at radii that
 // make it cross itself, filled by the default ALTERNATE rule.

@@ -131,7 +131,7 @@ TEST_F(ShapeCase, PolygonsThatShareAnEdgeShareNoPixel) {
   ExpectPainted(kBrush, [&](int x, int y) { return InPolygon(x, y, l, ALTERNATE) || InPolygon(x, y, r, ALTERNATE); });
 }
 
-TEST_F(ShapeCase, EllipsesAndRectanglesFillTheirBoxWithoutItsRightAndBottomEdges) {
+TEST_F(ShapeCase, EllipsesAndRectanglesWithinTheirBoxWithoutItsRightAndBottomEdges) {
   Reopen(14, 12);
   struct Case {
     int l, t, r, b;
@@ -157,7 +157,9 @@ TEST_F(ShapeCase, EllipsesAndRectanglesFillTheirBoxWithoutItsRightAndBottomEdges
           };
           ExpectPixels([&](int x, int y) {
             if (l == r || t == b) return Background(x, y);
-            if (penWidth < 0) return brush && in(x, y, l, t, r, b) ? kBrush : Background(x, y);
+            // Without a pen a rectangle is one pixel narrower and lower.
+            if (penWidth < 0)
+              return brush && in(x, y, l, t, ellipse ? r : r - 1, ellipse ? b : b - 1) ? kBrush : Background(x, y);
             const Ring ring(l, t, r, b, std::max(penWidth, 1));
             if (in(x, y, ring.il, ring.it, ring.ir, ring.ib)) return brush ? kBrush : Background(x, y);
             return in(x, y, ring.ol, ring.ot, ring.orr, ring.ob) ? kPen : Background(x, y);
