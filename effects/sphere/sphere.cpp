@@ -51,7 +51,10 @@ void SpherePaintSprite(HDC dc, int32_t cx, int32_t cy, int32_t firstColour, int3
     HBRUSH brush = CreateSolidBrush(PALETTEINDEX((firstColour + k) % SPHERE_INDEX_COUNT));
     SelectObject(dc, brush);
     Ellipse(dc, cx - r, cy - r, cx + r, cy + r);
-    DeleteObject(SelectObject(dc, GetStockObject(WHITE_BRUSH)));
+    // The brush itself is deleted: on a device context that refused it,
+    // what WHITE_BRUSH replaces is not this brush.
+    SelectObject(dc, GetStockObject(WHITE_BRUSH));
+    DeleteObject(brush);
   }
 }
 
@@ -144,26 +147,25 @@ static POINT SpherePointAt(float distance, float angle) {
   return p;
 }
 
-// Copies one sprite centred on `at` through the clip of its circle, cut to
-// the wedge when there is one, and gives back the copy's regions. The first
-// copy of a wedge creates the wedge region (after its circle), the second
-// one reuses it; *wedge stays for the caller to delete.
-static void SphereCopy(POINT at, int32_t colour, int32_t size, const POINT* triangle,
-                       HRGN* wedge) {
+// The clip of a copy with the wedge clip: its circle cut to the wedge.
+static HRGN SphereCutToWedge(HRGN wedge, HRGN circle) {
+  HRGN clip = CreateRectRgn(0, 0, 1, 1);
+  CombineRgn(clip, wedge, circle, RGN_AND);
+  return clip;
+}
+
+// One copy centred on `at` through `clip`, which is deselected afterwards.
+static void SphereCopyThrough(HRGN clip, POINT at, int32_t colour, int32_t size) {
   HDC dc = SphereScreenDC();
-  int32_t half = size >> 1;
-  HRGN circle = CreateEllipticRgn(at.x - half, at.y - half, at.x + half, at.y + half);
-  HRGN clip = circle;
-  if (triangle != NULL) {
-    if (*wedge == NULL) *wedge = CreatePolygonRgn(triangle, 3, WINDING);
-    clip = CreateRectRgn(0, 0, 1, 1);
-    CombineRgn(clip, *wedge, circle, RGN_AND);
-  }
   SelectClipRgn(dc, clip);
   SphereBlitSprite(at.x, at.y, colour, size);
   SelectClipRgn(dc, NULL);
-  if (triangle != NULL) DeleteObject(circle);
-  DeleteObject(clip);
+}
+
+// The circle of a copy of `size` centred on `at`.
+static HRGN SphereCircle(POINT at, int32_t size) {
+  int32_t half = size >> 1;
+  return CreateEllipticRgn(at.x - half, at.y - half, at.x + half, at.y + half);
 }
 
 int EffectStep(void) {
@@ -180,28 +182,36 @@ int EffectStep(void) {
 
   for (int i = 0; i < e.symmetry; i++) {
     PaletteTick(e.animator, static_cast<uint32_t>(e.tickPeriodMs));
-    // The wedge: the centre and its two corners on the circle of `radius`.
-    POINT triangle[3];
-    const POINT* wedgeShape = NULL;
-    if (e.wedgeClip != 0) {
-      triangle[0] = POINT{e.centreX, e.centreY};
-      triangle[1] = SpherePointAt(e.radius, i * e.wedgeAngle);
-      triangle[2] = SpherePointAt(e.radius, (i + 1) * e.wedgeAngle);
-      wedgeShape = triangle;
-    }
-    HRGN wedge = NULL;
     float phiOfWedge = phi;
+    POINT at = SpherePointAt(rho, i * e.wedgeAngle + phiOfWedge);
+    HRGN circle = SphereCircle(at, size);
+    HRGN wedge = NULL;
+    HRGN clip = circle;
+    if (e.wedgeClip != 0) {
+      // The wedge: the centre and its two corners on the circle of `radius`.
+      POINT triangle[3] = {{e.centreX, e.centreY},
+                           SpherePointAt(e.radius, i * e.wedgeAngle),
+                           SpherePointAt(e.radius, (i + 1) * e.wedgeAngle)};
+      wedge = CreatePolygonRgn(triangle, 3, WINDING);
+      clip = SphereCutToWedge(wedge, circle);
+    }
     // The next wedge mirrors this one across their common edge.
     phi = e.wedgeAngle - phi;
-    SphereCopy(SpherePointAt(rho, i * e.wedgeAngle + phiOfWedge), colour, size, wedgeShape,
-               &wedge);
+    SphereCopyThrough(clip, at, colour, size);
+    if (e.wedgeClip != 0) DeleteObject(circle);
+    DeleteObject(clip);
+
     if (e.secondBlit != 0) {
       // The wedge's own mirror image across its centre line.
       PaletteTick(e.animator, static_cast<uint32_t>(e.tickPeriodMs));
-      SphereCopy(SpherePointAt(rho, i * e.wedgeAngle + (e.wedgeAngle - phiOfWedge)), colour,
-                 size, wedgeShape, &wedge);
+      at = SpherePointAt(rho, i * e.wedgeAngle + (e.wedgeAngle - phiOfWedge));
+      circle = SphereCircle(at, size);
+      clip = e.wedgeClip != 0 ? SphereCutToWedge(wedge, circle) : circle;
+      SphereCopyThrough(clip, at, colour, size);
+      if (e.wedgeClip != 0) DeleteObject(circle);
+      DeleteObject(clip);
     }
-    if (wedge != NULL) DeleteObject(wedge);
+    if (e.wedgeClip != 0) DeleteObject(wedge);
   }
 
   if (GetTickCount() > e.endTime) {  // a plain unsigned comparison

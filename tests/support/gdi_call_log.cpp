@@ -59,6 +59,7 @@ HBRUSH __real__Z16CreateSolidBrushj(COLORREF);
 HGDIOBJ __real__Z12SelectObjectP5HDC__Pv(HDC, HGDIOBJ);
 BOOL __real__Z12DeleteObjectPv(HGDIOBJ);
 void __real__Z11PaletteTickP15PaletteAnimatorj(PaletteAnimator*, uint32_t);
+HBITMAP __real__Z22CreateCompatibleBitmapP5HDC__ii(HDC, int, int);
 
 BOOL __wrap__Z6BitBltP5HDC__iiiiS0_iij(HDC d, int x, int y, int w, int h, HDC s, int xs, int ys,
                                        DWORD rop) {
@@ -104,5 +105,9 @@ BOOL __wrap__Z12DeleteObjectPv(HGDIOBJ object) {
 void __wrap__Z11PaletteTickP15PaletteAnimatorj(PaletteAnimator* animator, uint32_t periodMs) {
   Log("PaletteTick", {H(animator), (intptr_t)periodMs}, 0);
   __real__Z11PaletteTickP15PaletteAnimatorj(animator, periodMs);
+}
+HBITMAP __wrap__Z22CreateCompatibleBitmapP5HDC__ii(HDC dc, int width, int height) {
+  return Log("CreateCompatibleBitmap", {H(dc), width, height},
+             __real__Z22CreateCompatibleBitmapP5HDC__ii(dc, width, height));
 }
 }
