@@ -385,4 +385,62 @@ TEST_F(VortexRun, RunWithoutAnimatorDrawsOnTheSaverDC) {
   CloseEffectCanvas();
 }
 
+// FNV-1a of the picture's indices.
+uint32_t PictureHash(void) {
+  uint32_t hash = 2166136261u;
+  for (int index : CanvasIndices()) hash = (hash ^ static_cast<uint32_t>(index)) * 16777619u;
+  return hash;
+}
+
+TEST_F(VortexRun, FirstBandCoversOnlyTheScreensCorners) {
+  // The first band lies between the half-diagonal and one step less: on a
+  // 64 x 48 screen (half-diagonal 40) it covers the corners and nothing
+  // nearer the centre than 40 less 9 pixels and a little.
+  Open({64, 48, 100}, 17);
+  StepAt(kStart);
+  const float inner = HalfDiagonal(64, 48) - 9.0f - 1.5f;
+  int painted = 0;
+  for (int y = 0; y < 48; y++) {
+    for (int x = 0; x < 64; x++) {
+      if (CanvasIndexAt(x, y) == -kFirstAnimatedIndex) continue;
+      painted++;
+      ASSERT_GE(std::hypot(x - 32, y - 24), inner) << x << "," << y;
+    }
+  }
+  EXPECT_GT(painted, 0);
+  for (POINT corner : {POINT{1, 1}, POINT{62, 1}, POINT{1, 46}, POINT{62, 46}}) {
+    EXPECT_NE(CanvasIndexAt(corner.x, corner.y), -kFirstAnimatedIndex)
+        << corner.x << "," << corner.y;
+  }
+  EXPECT_EQ(CanvasIndexAt(32, 24), -kFirstAnimatedIndex);
+  EXPECT_EQ(CanvasIndexAt(32, 0), -kFirstAnimatedIndex);
+}
+
+TEST_F(VortexRun, TwoVertexBandShowsTheSecondPolygonsColour) {
+  // Both polygons cover the same area; the second, in colour offset 1 plus
+  // its point's colour 1, is drawn last.
+  // The two points lie on a diameter, so the band crosses the centre.
+  Open({64, 48, 2}, 23);
+  StepAt(kStart);
+  int painted = 0;
+  for (int index : CanvasIndices()) {
+    if (index == -kFirstAnimatedIndex) continue;
+    painted++;
+    ASSERT_EQ(index, 2);
+  }
+  EXPECT_GT(painted, 0);
+}
+
+TEST_F(VortexRun, SameSeedGivesTheSamePicture) {
+  // The 16-bit build takes its sines in double precision, which moves a
+  // few points by a pixel: each build holds a picture of its own.
+  Open({64, 48, 35, 120}, 2024);
+  for (DWORD t = 0; t < 12; t++) StepAt(kStart + t);
+#ifdef BUILD_16BIT
+  EXPECT_EQ(PictureHash(), 0u);
+#else
+  EXPECT_EQ(PictureHash(), 0u);
+#endif
+}
+
 }  // namespace
