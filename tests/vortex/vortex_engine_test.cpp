@@ -432,15 +432,11 @@ TEST_F(VortexRun, TwoVertexBandShowsTheSecondPolygonsColour) {
 }
 
 TEST_F(VortexRun, SameSeedGivesTheSamePicture) {
-  // The 16-bit build takes its sines in double precision, which moves a
-  // few points by a pixel: each build holds a picture of its own.
+  // Twelve bands of a "Spiral" vortex. The 16-bit build, whose sines are
+  // double precision, draws this picture too.
   Open({64, 48, 35, 120}, 2024);
   for (DWORD t = 0; t < 12; t++) StepAt(kStart + t);
-#ifdef BUILD_16BIT
-  EXPECT_EQ(PictureHash(), 0u);
-#else
-  EXPECT_EQ(PictureHash(), 0u);
-#endif
+  EXPECT_EQ(PictureHash(), 2536971427u);
 }
 
 }  // namespace
