@@ -416,4 +416,75 @@ TEST_F(SphereRun, NextRunCreatesItsAnimatorAgain) {
   StepAt(kStart);
 }
 
+// FNV-1a of the picture's indices.
+uint32_t PictureHash(void) {
+  uint32_t hash = 2166136261u;
+  for (int index : CanvasIndices()) hash = (hash ^ static_cast<uint32_t>(index)) * 16777619u;
+  return hash;
+}
+
+TEST_F(SphereRun, CopiedSpritesShowTheAnimatedEntriesOfTheirDiscs) {
+  // An unclipped copy of sprite 0 and of sprite 9 (Size 100) at the
+  // top-left: across the middle row the discs run from index 0 (20 x 9) at
+  // the edge to 49 (229) at the centre. The hardware indices are the
+  // entries' slots: entry + 10.
+  struct Case {
+    int colour, first;
+  } cases[] = {{0, 0}, {180, 180}};
+  Open({120, 110, 100});
+  for (const Case& c : cases) {
+    SCOPED_TRACE("sprite " + std::to_string(c.colour / 20));
+    SphereBlitSprite(50, 50, c.colour, 100);
+    for (int x = 0; x < 100; x++) {
+      ASSERT_EQ(SubWindowIndex(saverWindow, x, 50), 10 + c.first + std::min(x, 99 - x)) << x;
+      ASSERT_EQ(CanvasIndexAt(50, x), c.first + std::min(x, 99 - x)) << x;
+    }
+    EXPECT_EQ(CanvasIndexAt(100, 50), -kFirstAnimatedIndex);  // beyond the copy
+  }
+}
+
+TEST_F(SphereRun, NoCopyShowsASpriteCorner) {
+  // On a white screen every pixel stays white or shows an animated entry:
+  // each copy is clipped to its own circle, so the unpainted corners of the
+  // sprites never reach the screen, near the edges neither.
+  struct Case {
+    int size, symmetry, type;
+  } cases[] = {{40, 6, 0}, {40, 7, 1}, {60, 5, 7}, {100, 2, 6}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.symmetry) + " wedges, type " + std::to_string(c.type));
+    sphereEngine = SphereEngine{};
+    Open({96, 72, c.size, c.symmetry, c.type});
+    PatBlt(saverDC, 0, 0, 96, 72, WHITENESS);
+    for (DWORD t = 0; t < 40; t++) StepAt(kStart + t);
+    int copied = 0;
+    for (int index : CanvasIndices()) {
+      if (index == 255 - kFirstAnimatedIndex) continue;
+      copied++;
+      ASSERT_GE(index, 0);
+      ASSERT_LT(index, 235);
+    }
+    EXPECT_GT(copied, 0);
+    End();
+  }
+}
+
+TEST_F(SphereRun, NewImageGrowsOverTheOldPicture) {
+  Open({96, 72, 30, 6, 0, 1});
+  for (DWORD t = 0; t < 30; t++) StepAt(kStart + t);
+  std::vector<int> before = CanvasIndices();
+  StepAt(kStart + 1001);  // copies, then the next image
+  std::vector<int> after = CanvasIndices();
+  for (size_t n = 0; n < before.size(); n++) {
+    if (before[n] != -kFirstAnimatedIndex) ASSERT_NE(after[n], -kFirstAnimatedIndex) << n;
+  }
+  EXPECT_EQ(sphereEngine.endTime, kStart + 1001 + 1000);
+}
+
+TEST_F(SphereRun, SameSeedGivesTheSamePicture) {
+  // Both builds draw this picture: wedge clips, second copies, random sizes.
+  Open({96, 72, 40, 7, 7}, 2024);
+  for (DWORD t = 0; t < 25; t++) StepAt(kStart + t);
+  EXPECT_EQ(PictureHash(), 0u);
+}
+
 }  // namespace
