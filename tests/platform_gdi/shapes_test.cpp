@@ -13,25 +13,6 @@ using Shapes = Drawing;
 constexpr uint32_t kBrush = 14;  // PALETTEINDEX(4)
 constexpr uint32_t kPen = 17;    // PALETTEINDEX(7)
 
-// Inside a polygon by its fill mode, sampled a hair right of and below the
-// pixel's centre (so left and top edges belong to it, right and bottom ones
-// do not): the edges that cross the row to the left of the sample point,
-// counted (ALTERNATE) or summed by direction (WINDING).
-bool InPolygon(int x, int y, const std::vector<POINT>& p, int mode) {
-  const double px = x + 1.0 / 1024, py = y + 1.0 / (1 << 20);
-  int crossings = 0, winding = 0;
-  for (size_t i = 0; i < p.size(); ++i) {
-    const POINT& a = p[i];
-    const POINT& b = p[(i + 1) % p.size()];
-    if ((a.y < py) == (b.y < py)) continue;
-    const double cx = a.x + (py - a.y) * (b.x - a.x) / (b.y - a.y);
-    if (cx >= px) continue;
-    ++crossings;
-    winding += b.y > a.y ? 1 : -1;
-  }
-  return mode == WINDING ? winding != 0 : crossings % 2 == 1;
-}
-
 bool OnOutline(int x, int y, const std::vector<POINT>& p) {
   for (size_t i = 0; i < p.size(); ++i) {
     const POINT& a = p[i];
@@ -39,15 +20,6 @@ bool OnOutline(int x, int y, const std::vector<POINT>& p) {
     if (OnThinLine(x, y, a.x, a.y, b.x, b.y)) return true;
   }
   return false;
-}
-
-// Inside the ellipse inscribed in [l, r) x [t, b): the pixel's centre, in
-// half pixels from the ellipse's centre, satisfies X^2 h^2 + Y^2 w^2 <= w^2 h^2.
-bool InEllipse(int x, int y, int64_t l, int64_t t, int64_t r, int64_t b) {
-  const int64_t w = r - l, h = b - t;
-  if (w <= 0 || h <= 0) return false;
-  const int64_t X = 2 * x + 1 - (l + r), Y = 2 * y + 1 - (t + b);
-  return X * X * h * h + Y * Y * w * w <= w * w * h * h;
 }
 
 // A pen of width w outlines a box figure as a ring: from the figure grown by
