@@ -475,7 +475,9 @@ TEST_F(SphereRun, NewImageGrowsOverTheOldPicture) {
   StepAt(kStart + 1001);  // copies, then the next image
   std::vector<int> after = CanvasIndices();
   for (size_t n = 0; n < before.size(); n++) {
-    if (before[n] != -kFirstAnimatedIndex) ASSERT_NE(after[n], -kFirstAnimatedIndex) << n;
+    if (before[n] != -kFirstAnimatedIndex) {
+      ASSERT_NE(after[n], -kFirstAnimatedIndex) << n;
+    }
   }
   EXPECT_EQ(sphereEngine.endTime, kStart + 1001 + 1000);
 }
@@ -484,7 +486,7 @@ TEST_F(SphereRun, SameSeedGivesTheSamePicture) {
   // Both builds draw this picture: wedge clips, second copies, random sizes.
   Open({96, 72, 40, 7, 7}, 2024);
   for (DWORD t = 0; t < 25; t++) StepAt(kStart + t);
-  EXPECT_EQ(PictureHash(), 0u);
+  EXPECT_EQ(PictureHash(), 2306944403u);
 }
 
 }  // namespace
