@@ -137,8 +137,9 @@ void SphereBlitSprite(int32_t x, int32_t y, int32_t colour, int32_t size) {
          SRCCOPY);
 }
 
-// The point at distance `distance` and angle `angle` from the centre, each
-// offset truncated toward zero.
+// The point at distance `distance` and angle `angle` from the centre: the
+// sine and cosine and their products with the distance in double
+// precision, each offset truncated toward zero.
 static POINT SpherePointAt(float distance, float angle) {
   const SphereEngine& e = sphereEngine;
   POINT p;

@@ -361,6 +361,22 @@ TEST_F(SphereRun, StrideZeroCopiesSprite0Alone) {
   }
 }
 
+TEST_F(SphereRun, WindowWithoutRadiusCopiesSprite0AtItsCentre) {
+  // A 1 x 1 window has a radius of 0: every copy comes from sprite 0,
+  // centred on the one pixel, whatever the stride.
+  Open({1, 1, 20, 3});
+  sphereEngine.colourStride = 7;
+  for (DWORD t = 0; t < 5; t++) {
+    std::vector<GdiCall> log = StepAt(kStart + t);
+    for (size_t n = 1; n < log.size(); n++) {
+      if (log[n].name != "BitBlt") continue;
+      EXPECT_EQ(log[n - 1].args[1], H(sphereSprites.sprites[0]));
+      EXPECT_EQ(log[n].args[1], -10);
+      EXPECT_EQ(log[n].args[2], -10);
+    }
+  }
+}
+
 TEST_F(SphereRun, NextImageBeginsOnceItsTimeHasPassed) {
   // The sprites are freed and made again; nothing clears the window.
   Open({64, 48, 20, 4, 0, 2});
