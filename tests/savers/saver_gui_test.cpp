@@ -60,6 +60,18 @@ const SaverProgram kPrograms[] = {
 #ifdef STAR32_PATH
     {"star32", STAR32_PATH, "Screen Saver", KeyWay::FocusThenKeyboard},
 #endif
+#ifdef SPHERE32_PATH
+    {"sphere32", SPHERE32_PATH, "Screen Saver", KeyWay::Keyboard},
+#endif
+#ifdef BEAD_PATH
+    {"Bead", BEAD_PATH, "", KeyWay::Keyboard},
+#endif
+#ifdef VORTEX32_PATH
+    {"vortex32", VORTEX32_PATH, "Screen Saver", KeyWay::ToTheWindow},
+#endif
+#ifdef EDDY_PATH
+    {"Eddy", EDDY_PATH, "", KeyWay::ToTheWindow},
+#endif
 };
 
 class SaverOnDisplay : public ::testing::TestWithParam<SaverProgram> {};
