@@ -111,13 +111,30 @@ const std::vector<int32_t>& SpansAt(const RegionData& r, int64_t y) {
   return band->xs;
 }
 
+// Rows of a region: [top of its first band, bottom of its last).
+struct Rows {
+  int64_t top = 0;
+  int64_t bottom = 0;
+};
+Rows RowsOf(const RegionData& r) {
+  if (r.bands.empty()) return {};
+  return {r.bands.front().top, r.bands.back().bottom};
+}
+
+// The combination over the rows [rows.top, rows.bottom): outside them the
+// result is known to be empty (an intersection outside the overlap, a
+// difference outside the first region), so those bands are never visited.
 template <class Op>
-RegionData Combine(const RegionData& a, const RegionData& b, Op op) {
+RegionData Combine(const RegionData& a, const RegionData& b, Op op, Rows rows) {
   std::vector<int64_t> ys;
+  if (rows.top >= rows.bottom) return RegionData{};
+  ys.push_back(rows.top);
+  ys.push_back(rows.bottom);
   for (const RegionData* r : {&a, &b})
-    for (const RegionBand& band : r->bands) {
-      ys.push_back(band.top);
-      ys.push_back(band.bottom);
+    for (const RegionBand* band = FirstBandBelow(*r, rows.top);
+         band != r->bands.data() + r->bands.size() && band->top < rows.bottom; ++band) {
+      if (band->top > rows.top) ys.push_back(band->top);
+      if (band->bottom < rows.bottom) ys.push_back(band->bottom);
     }
   std::sort(ys.begin(), ys.end());
   ys.erase(std::unique(ys.begin(), ys.end()), ys.end());
@@ -199,10 +216,25 @@ int CombineRgn(HRGN destination, HRGN source1, HRGN source2, int mode) {
   if (b == nullptr) return ERROR;
   RegionData result;
   switch (mode) {
-    case RGN_AND: result = Combine(a->data, b->data, [](bool x, bool y) { return x && y; }); break;
-    case RGN_OR: result = Combine(a->data, b->data, [](bool x, bool y) { return x || y; }); break;
-    case RGN_XOR: result = Combine(a->data, b->data, [](bool x, bool y) { return x != y; }); break;
-    case RGN_DIFF: result = Combine(a->data, b->data, [](bool x, bool y) { return x && !y; }); break;
+    case RGN_AND: {
+      const Rows ra = RowsOf(a->data), rb = RowsOf(b->data);
+      const Rows overlap{std::max(ra.top, rb.top), std::min(ra.bottom, rb.bottom)};
+      result = Combine(a->data, b->data, [](bool x, bool y) { return x && y; }, overlap);
+      break;
+    }
+    case RGN_OR:
+    case RGN_XOR: {
+      const Rows ra = RowsOf(a->data), rb = RowsOf(b->data);
+      Rows all = a->data.bands.empty() ? rb : b->data.bands.empty() ? ra : Rows{std::min(ra.top, rb.top), std::max(ra.bottom, rb.bottom)};
+      if (mode == RGN_OR)
+        result = Combine(a->data, b->data, [](bool x, bool y) { return x || y; }, all);
+      else
+        result = Combine(a->data, b->data, [](bool x, bool y) { return x != y; }, all);
+      break;
+    }
+    case RGN_DIFF:
+      result = Combine(a->data, b->data, [](bool x, bool y) { return x && !y; }, RowsOf(a->data));
+      break;
     default: return ERROR;
   }
   d->data = std::move(result);
