@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <span>
 #include <vector>
 
 #include "handles.h"
@@ -52,17 +53,23 @@ struct Bitmap : GdiObject {
 
 // A set of pixels as rows of spans: bands of consecutive rows that share
 // the same spans, top to bottom, each band's spans sorted and disjoint,
-// [xs[2i], xs[2i + 1]). Adjacent bands never hold the same spans, and no
-// band is empty.
+// [x[2i], x[2i + 1]). Adjacent bands never hold the same spans, and no
+// band is empty. The spans of all bands sit in one array of the region, so a
+// region costs a few allocations however many rows it has.
 struct RegionBand {
   int32_t top = 0;
   int32_t bottom = 0;
-  std::vector<int32_t> xs;
+  uint32_t first = 0;  // index of the band's first x in RegionData::xs
+  uint32_t count = 0;  // number of x values (twice the spans)
 };
 struct RegionData {
   std::vector<RegionBand> bands;
+  std::vector<int32_t> xs;
   RECT bounds = {0, 0, 0, 0};  // of every span; empty for an empty region
 };
+inline std::span<const int32_t> BandSpans(const RegionData& region, const RegionBand& band) {
+  return {region.xs.data() + band.first, band.count};
+}
 
 struct Region : GdiObject {
   static constexpr HandleKind kKind = HandleKind::Region;
@@ -175,10 +182,11 @@ bool ForEachClippedSpan(const DeviceContext& dc, int64_t left, int64_t top, int6
        ++band) {
     const int64_t y0 = band->top > top ? band->top : top;
     const int64_t y1 = band->bottom < bottom ? band->bottom : bottom;
+    const std::span<const int32_t> xs = BandSpans(region, *band);
     for (int64_t y = y0; y < y1; ++y) {
-      for (size_t i = 0; i + 1 < band->xs.size(); i += 2) {
-        const int64_t x0 = band->xs[i] > left ? band->xs[i] : left;
-        const int64_t x1 = band->xs[i + 1] < right ? band->xs[i + 1] : right;
+      for (size_t i = 0; i + 1 < xs.size(); i += 2) {
+        const int64_t x0 = xs[i] > left ? xs[i] : left;
+        const int64_t x1 = xs[i + 1] < right ? xs[i + 1] : right;
         if (x0 >= x1) continue;
         any = true;
         span(static_cast<int>(y), static_cast<int>(x0), static_cast<int>(x1));

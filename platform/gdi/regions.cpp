@@ -1,6 +1,7 @@
 // Regions: rectangles, ellipses and polygons as rows of spans, their
 // combinations, and the clip region of a device context.
 #include <algorithm>
+#include <span>
 #include <utility>
 
 #include "gdi_internal.h"
@@ -34,24 +35,22 @@ int32_t Clamp32(int64_t v) {
 // sorted, disjoint spans; equal neighbouring rows share one band.
 class RegionBuilder {
  public:
-  void Row(int64_t y, const std::vector<int32_t>& xs) {
-    if (xs.empty()) return;
-    RegionBand* last = data_.bands.empty() ? nullptr : &data_.bands.back();
-    if (last != nullptr && last->bottom == y && last->xs == xs) {
-      ++last->bottom;
-      return;
-    }
-    data_.bands.push_back(RegionBand{Clamp32(y), Clamp32(y + 1), xs});
-  }
+  void Row(int64_t y, std::span<const int32_t> xs) { Band(y, y + 1, xs); }
   // A band of several rows at once (rectangles, combinations).
-  void Band(int64_t top, int64_t bottom, const std::vector<int32_t>& xs) {
+  void Band(int64_t top, int64_t bottom, std::span<const int32_t> xs) {
     if (xs.empty() || top >= bottom) return;
     RegionBand* last = data_.bands.empty() ? nullptr : &data_.bands.back();
-    if (last != nullptr && last->bottom == top && last->xs == xs) {
-      last->bottom = Clamp32(bottom);
-      return;
+    if (last != nullptr && last->bottom == top) {
+      const std::span<const int32_t> lastXs = BandSpans(data_, *last);
+      if (std::equal(lastXs.begin(), lastXs.end(), xs.begin(), xs.end())) {
+        last->bottom = Clamp32(bottom);
+        return;
+      }
     }
-    data_.bands.push_back(RegionBand{Clamp32(top), Clamp32(bottom), xs});
+    const auto first = static_cast<uint32_t>(data_.xs.size());
+    data_.xs.insert(data_.xs.end(), xs.begin(), xs.end());
+    data_.bands.push_back(
+        RegionBand{Clamp32(top), Clamp32(bottom), first, static_cast<uint32_t>(xs.size())});
   }
   RegionData Finish() {
     RECT& b = data_.bounds;
@@ -59,8 +58,8 @@ class RegionBuilder {
     if (!data_.bands.empty()) {
       b = RECT{INT32_MAX, data_.bands.front().top, INT32_MIN, data_.bands.back().bottom};
       for (const RegionBand& band : data_.bands) {
-        b.left = std::min(b.left, band.xs.front());
-        b.right = std::max(b.right, band.xs.back());
+        b.left = std::min(b.left, data_.xs[band.first]);
+        b.right = std::max(b.right, data_.xs[band.first + band.count - 1]);
       }
     }
     return std::move(data_);
@@ -72,7 +71,7 @@ class RegionBuilder {
 
 int Complexity(const RegionData& r) {
   if (r.bands.empty()) return NULLREGION;
-  return r.bands.size() == 1 && r.bands[0].xs.size() == 2 ? SIMPLEREGION : COMPLEXREGION;
+  return r.bands.size() == 1 && r.bands[0].count == 2 ? SIMPLEREGION : COMPLEXREGION;
 }
 
 HRGN MakeRegion(RegionData data) {
@@ -83,7 +82,7 @@ HRGN MakeRegion(RegionData data) {
 
 // The spans where op(inside a, inside b) holds, from two sorted span lists.
 template <class Op>
-void CombineSpans(const std::vector<int32_t>& a, const std::vector<int32_t>& b, Op op,
+void CombineSpans(std::span<const int32_t> a, std::span<const int32_t> b, Op op,
                   std::vector<int32_t>& out) {
   out.clear();
   size_t i = 0, j = 0;
@@ -104,11 +103,10 @@ void CombineSpans(const std::vector<int32_t>& a, const std::vector<int32_t>& b, 
   }
 }
 
-const std::vector<int32_t>& SpansAt(const RegionData& r, int64_t y) {
-  static const std::vector<int32_t> kNone;
+std::span<const int32_t> SpansAt(const RegionData& r, int64_t y) {
   const RegionBand* band = FirstBandBelow(r, y);
-  if (band == r.bands.data() + r.bands.size() || band->top > y) return kNone;
-  return band->xs;
+  if (band == r.bands.data() + r.bands.size() || band->top > y) return {};
+  return BandSpans(r, *band);
 }
 
 // Rows of a region: [top of its first band, bottom of its last).
@@ -153,7 +151,8 @@ HRGN CreateRectRgn(int left, int top, int right, int bottom) {
   if (left > right) std::swap(left, right);
   if (top > bottom) std::swap(top, bottom);
   RegionBuilder builder;
-  if (left < right) builder.Band(top, bottom, {left, right});
+  const int32_t xs[2] = {left, right};
+  if (left < right) builder.Band(top, bottom, xs);
   return MakeRegion(builder.Finish());
 }
 
