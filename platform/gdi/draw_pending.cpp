@@ -4,15 +4,6 @@
 #include "gdi_internal.h"
 #include "win_gdi_draw.h"
 
-BOOL MoveToEx(HDC, int, int, LPPOINT) { return FALSE; }
-DWORD MoveTo(HDC, int, int) { return 0; }
-BOOL LineTo(HDC, int, int) { return FALSE; }
-int SetPolyFillMode(HDC, int) { return 0; }
-int GetPolyFillMode(HDC) { return 0; }
-BOOL Polygon(HDC, const POINT*, int) { return FALSE; }
-BOOL Ellipse(HDC, int, int, int, int) { return FALSE; }
-BOOL Rectangle(HDC, int, int, int, int) { return FALSE; }
-BOOL PolyBezier(HDC, const POINT*, DWORD) { return FALSE; }
 HRGN CreateRectRgn(int, int, int, int) { return nullptr; }
 HRGN CreateEllipticRgn(int, int, int, int) { return nullptr; }
 HRGN CreatePolygonRgn(const POINT*, int, int) { return nullptr; }

@@ -103,6 +103,9 @@ void SelectDefaults(DeviceContext& dc) {
   dc.palette = static_cast<HPALETTE>(StockObject(DEFAULT_PALETTE));
   dc.paletteBackground = false;
   dc.stretchMode = BLACKONWHITE;
+  dc.polyFillMode = ALTERNATE;
+  dc.position = POINT{0, 0};
+  dc.clip = nullptr;
 }
 
 void ReleaseSelections(DeviceContext& dc) {
