@@ -42,7 +42,7 @@ int EffectStart(void) {
   ClearScreen();
   PolygonNewImage();
   polygonEngine.started = 1;
-  return POLYGON_HOOK_RESULT;
+  return 0;
 }
 
 int PolygonNewImage(void) {
@@ -193,5 +193,5 @@ int EffectStep(void) {
   PolygonMoveVertices(polygonVertices.vertices);
 
   if (GetTickCount() > e.endTime) EffectStart();  // clears the window first
-  return POLYGON_HOOK_RESULT;
+  return 0;
 }

@@ -49,12 +49,6 @@
 #define POLYGON_FREQUENCY_MIN 8
 #define POLYGON_FREQUENCY_SPAN 10
 
-#ifdef BUILD_16BIT
-#define POLYGON_HOOK_RESULT (-1)  // the 16-bit hooks return -1; nobody reads it
-#else
-#define POLYGON_HOOK_RESULT 0
-#endif
-
 // The moving vertices: 32-bit in the 32-bit saver, 16-bit in the 16-bit
 // one (the point type of RotatePoint).
 struct PolygonVertexSet {

@@ -15,10 +15,12 @@
 
 namespace {
 
+// The shared EffectAllocate and EffectEnd answer -1 in the 16-bit build;
+// the Polygon hooks of its own answer 0 in both.
 #ifdef BUILD_16BIT
-constexpr int kHookDone = -1;  // the 16-bit hooks answer -1
+constexpr int kSharedHookDone = -1;
 #else
-constexpr int kHookDone = 0;
+constexpr int kSharedHookDone = 0;
 #endif
 constexpr DWORD kStart = 200000;
 
@@ -40,16 +42,16 @@ class PolygonTest : public ::testing::Test {
   void Start(const PolygonSetup& setup, unsigned seed = 1) {
     OpenEffectCanvas(setup.canvas());
     open_ = true;
-    EXPECT_EQ(EffectAllocate(), kHookDone);
+    EXPECT_EQ(EffectAllocate(), kSharedHookDone);
     RandomSeed(seed);
-    EXPECT_EQ(EffectStart(), kHookDone);
+    EXPECT_EQ(EffectStart(), 0);
     EXPECT_EQ(polygonEngine.started, 1);
   }
   static void Steps(int n) {
     for (int i = 0; i < n; i++) EffectStep();
   }
   void Finish() {
-    EXPECT_EQ(EffectEnd(), kHookDone);
+    EXPECT_EQ(EffectEnd(), kSharedHookDone);
     EXPECT_EQ(polygonEngine.started, 0);
     for (int index : CanvasIndices()) ASSERT_EQ(index, -kFirstAnimatedIndex) << "cleared at the end";
     CloseEffectCanvas();
