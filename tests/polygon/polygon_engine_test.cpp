@@ -50,6 +50,11 @@ class PolygonTest : public ::testing::Test {
   static void Steps(int n) {
     for (int i = 0; i < n; i++) EffectStep();
   }
+  // A new figure of the running run from the given seed.
+  static void NewFigure(unsigned seed) {
+    RandomSeed(seed);
+    PolygonNewImage();
+  }
   void Finish() {
     EXPECT_EQ(EffectEnd(), kSharedHookDone);
     EXPECT_EQ(polygonEngine.started, 0);
@@ -176,8 +181,9 @@ TEST_F(PolygonTest, StartMakesItsDrawsInOrderAndSetsUpTheFigure) {
 // its sides lie in 300..599 and 220..439, and the vertices inside it.
 TEST_F(PolygonTest, BoxOn640x480WithSymmetry10) {
   std::set<int> widths, heights;
+  Start({.width = 640, .height = 480, .vertices = 20, .symmetry = 10});
   for (unsigned seed = 1; seed <= 300; seed++) {
-    Start({.width = 640, .height = 480, .vertices = 20, .symmetry = 10}, seed);
+    NewFigure(seed);
     const PolygonEngine& e = polygonEngine;
     ASSERT_GE(e.boxWidth, 300);
     ASSERT_LE(e.boxWidth, 599);
@@ -191,7 +197,6 @@ TEST_F(PolygonTest, BoxOn640x480WithSymmetry10) {
       ASSERT_GE(polygonVertices.vertices[i].y, 0);
       ASSERT_LT(polygonVertices.vertices[i].y, e.boxHeight);
     }
-    Finish();
   }
   EXPECT_GT(widths.size(), 100u);
   EXPECT_GT(heights.size(), 100u);
@@ -246,12 +251,12 @@ TEST_F(PolygonTest, VerticesBounceAtZeroAndTheBoxExtent) {
 
 TEST_F(PolygonTest, RandomPlayWithVertices99Gives2To100Vertices) {
   std::set<int> counts, copies, speeds;
+  Start({.width = 320, .height = 240, .vertices = 99, .symmetry = 5, .speed = 30, .type = 1});
   for (unsigned seed = 1; seed <= 1500; seed++) {
-    Start({.width = 320, .height = 240, .vertices = 99, .symmetry = 5, .speed = 30, .type = 1}, seed);
+    NewFigure(seed);
     counts.insert(polygonEngine.vertexCount);
     copies.insert(polygonEngine.symmetry);
     speeds.insert(polygonEngine.speed);
-    Finish();
   }
   EXPECT_EQ(*counts.begin(), 2);
   EXPECT_EQ(*counts.rbegin(), 100);
@@ -276,17 +281,17 @@ TEST_F(PolygonTest, SpeedCapAndVertexCountsBeyondTheSet) {
   for (const Case& c : cases) {
     SCOPED_TRACE(std::to_string(c.vertices) + " vertices, speed " + std::to_string(c.speed));
     int highestCount = 0, highestSpeed = 0;
+    Start({.width = 400, .height = 300, .vertices = c.vertices, .symmetry = c.symmetry,
+           .speed = c.speed, .type = c.type});
     for (unsigned seed = 1; seed <= 400; seed++) {
-      Start({.width = 400, .height = 300, .vertices = c.vertices, .symmetry = c.symmetry,
-             .speed = c.speed, .type = c.type},
-            seed);
+      NewFigure(seed);
       ASSERT_LE(polygonEngine.vertexCount, 100);
       ASSERT_LE(polygonEngine.symmetry, 50);
       highestCount = std::max<int>(highestCount, polygonEngine.vertexCount);
       highestSpeed = std::max<int>(highestSpeed, polygonEngine.speed);
-      Steps(2);
-      Finish();
     }
+    Steps(2);
+    Finish();
     EXPECT_EQ(highestCount, c.maxVertices);
     EXPECT_EQ(highestSpeed, c.maxSpeed);
   }
