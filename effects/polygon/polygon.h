@@ -20,9 +20,9 @@
 // The vertex set's room.
 #define POLYGON_MAX_VERTICES 100
 // The engine keeps its values within these: the vertex count indexes the
-// vertex set (random play may add one to it), the copies and the speed
-// divide in random play.
-#define POLYGON_MIN_VERTICES 2
+// vertex set (random play may add one to it), and it, the copies and the
+// speed divide in random play.
+#define POLYGON_MIN_VERTICES 1
 #define POLYGON_MIN_SYMMETRY 1
 #define POLYGON_MAX_SYMMETRY 50
 #define POLYGON_MIN_SPEED 1
