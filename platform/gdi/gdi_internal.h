@@ -97,6 +97,9 @@ HGDIOBJ StockObject(int index);
 void SelectDefaults(DeviceContext& dc);
 // Drops every selection a context holds (before it dies or is reset).
 void ReleaseSelections(DeviceContext& dc);
+// SelectObject of a bitmap (bitmaps.cpp): the previous bitmap, or null when
+// dc is no memory context or the bitmap is held by another one.
+HGDIOBJ SelectBitmap(DeviceContext& dc, HBITMAP bitmap);
 
 // ---- Palette device (palette.cpp) ----------------------------------------
 // True while the screen is the 8-bit palette device.

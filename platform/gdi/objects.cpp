@@ -141,6 +141,8 @@ HGDIOBJ SelectObject(HDC hdc, HGDIOBJ object) {
       previous = dc->pen;
       dc->pen = static_cast<HPEN>(object);
       break;
+    case HandleKind::Bitmap:
+      return SelectBitmap(*dc, static_cast<HBITMAP>(object));
     default:
       // Palettes go through SelectPalette; anything else is no object.
       return nullptr;

@@ -186,6 +186,34 @@ inline bool OnWideLine(int x, int y, double x0, double y0, double x1, double y1,
   return ex * ex + ey * ey <= width * width / 4.0;
 }
 
+// Inside a polygon by its fill mode, sampled a hair right of and below the
+// pixel's centre (so left and top edges belong to it, right and bottom ones
+// do not): the edges that cross the row to the left of the sample point,
+// counted (ALTERNATE) or summed by direction (WINDING).
+inline bool InPolygon(int x, int y, const std::vector<POINT>& p, int mode) {
+  const double px = x + 1.0 / 1024, py = y + 1.0 / (1 << 20);
+  int crossings = 0, winding = 0;
+  for (size_t i = 0; i < p.size(); ++i) {
+    const POINT& a = p[i];
+    const POINT& b = p[(i + 1) % p.size()];
+    if ((a.y < py) == (b.y < py)) continue;
+    const double cx = a.x + (py - a.y) * (b.x - a.x) / (b.y - a.y);
+    if (cx >= px) continue;
+    ++crossings;
+    winding += b.y > a.y ? 1 : -1;
+  }
+  return mode == WINDING ? winding != 0 : crossings % 2 == 1;
+}
+
+// Inside the ellipse inscribed in [l, r) x [t, b): the pixel's centre, in
+// half pixels from the ellipse's centre, satisfies X^2 h^2 + Y^2 w^2 <= w^2 h^2.
+inline bool InEllipse(int x, int y, int64_t l, int64_t t, int64_t r, int64_t b) {
+  const int64_t w = r - l, h = b - t;
+  if (w <= 0 || h <= 0) return false;
+  const int64_t X = 2 * x + 1 - (l + r), Y = 2 * y + 1 - (t + b);
+  return X * X * h * h + Y * Y * w * w <= w * w * h * h;
+}
+
 inline COLORREF EntryColor(const PALETTEENTRY& e) { return RGB(e.peRed, e.peGreen, e.peBlue); }
 
 }  // namespace gdi_test
