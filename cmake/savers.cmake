@@ -65,13 +65,14 @@ function(saver_program_sources var effect)
   set(${var} ${sources} PARENT_SCOPE)
 endfunction()
 
-# add_saver(EFFECT e PROGRAM32 name [PROGRAM16 name] EFFECTS e1 e2 ...): the
-# saver programs of one effect: the shell, the palette engine, the effect
-# object libraries and the effect's saver data and strings, on the
+# add_saver(EFFECT e PROGRAM32 name [PROGRAM16 name] EFFECTS e1 e2 ...
+# [EFFECTS16 e3 ...]): the saver programs of one effect: the shell, the
+# palette engine, the effect object libraries (and those of EFFECTS16 in the
+# 16-bit program only) and the effect's saver data and strings, on the
 # screen-saver library substitute (scrnsave16 for the 16-bit program: an
 # empty title, no preview).
 function(add_saver)
-  cmake_parse_arguments(ARG "" "EFFECT;PROGRAM32;PROGRAM16" "EFFECTS" ${ARGN})
+  cmake_parse_arguments(ARG "" "EFFECT;PROGRAM32;PROGRAM16" "EFFECTS;EFFECTS16" ${ARGN})
   if(NOT ARG_EFFECT OR NOT ARG_PROGRAM32 OR NOT ARG_EFFECTS)
     message(FATAL_ERROR "add_saver: EFFECT, PROGRAM32 and EFFECTS are required")
   endif()
@@ -81,7 +82,11 @@ function(add_saver)
     if(NOT program)
       continue()
     endif()
-    effect_objects(objects ${bits} ${ARG_EFFECTS})
+    set(effects ${ARG_EFFECTS})
+    if(bits EQUAL 16)
+      list(APPEND effects ${ARG_EFFECTS16})
+    endif()
+    effect_objects(objects ${bits} ${effects})
     add_executable(${program} $<TARGET_OBJECTS:shell${bits}> ${objects} ${sources})
     saver_variant_options(${program} ${bits})
     if(bits EQUAL 16)

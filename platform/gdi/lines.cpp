@@ -97,9 +97,7 @@ BOOL PolyBezier(HDC hdc, const POINT* points, DWORD count) {
   // curve leaves out its last pixel as they do. The current position is
   // neither used nor moved.
   Paint(*dc, pen.color, [&](auto& painter) {
-    if (chain.size() == 1 && pen.width > 1) Stroke(painter, pen.width, chain[0].x, chain[0].y, chain[0].x, chain[0].y);
-    for (size_t i = 0; i + 1 < chain.size(); ++i)
-      Stroke(painter, pen.width, chain[i].x, chain[i].y, chain[i + 1].x, chain[i + 1].y);
+    StrokeChain(painter, pen.width, chain.data(), chain.size(), false);
   });
   return TRUE;
 }

@@ -199,6 +199,10 @@ COLORREF PixelColor(uint32_t value, int bytesPerPixel) {
 uint32_t PaletteIndexColor(const DeviceContext& dc, unsigned index, int bytesPerPixel) {
   const Palette* p = HandleGet<Palette>(dc.palette);
   if (p == nullptr) p = HandleGet<Palette>(StockObject(DEFAULT_PALETTE));
+  // An index beyond the palette's entries draws with its entry 0 (the
+  // platform's documentation names no other colour for it): PALETTEINDEX(235)
+  // on the 235 animated entries is the colour of entry 0 and animates with
+  // it.
   if (index >= p->entries.size()) index = 0;
   const PALETTEENTRY& e = p->entries[index];
   if (bytesPerPixel == 1) return EntryHardware(*p, index);

@@ -151,52 +151,132 @@ void PaintInterval(P& painter, int64_t y, const RowInterval& interval) {
   painter.Span(y, static_cast<int64_t>(from), static_cast<int64_t>(to));
 }
 
-// A stroke of a wide pen from (x0, y0) to (x1, y1): every point within half
-// the pen's width of the segment, so both ends are round, and strokes that
-// meet at a point join round (the platform's default geometric pen). Rows
-// outside the clip bounds are never visited.
+// A stroke of a wide pen from (x0, y0) to (x1, y1): every point within
+// half the pen's width of the segment, so both ends are round, and strokes
+// that meet at a point join round (the platform's default geometric pen).
+class Capsule {
+ public:
+  Capsule(int64_t x0, int64_t y0, int64_t x1, int64_t y1, int width)
+      : ax_(static_cast<double>(x0)), ay_(static_cast<double>(y0)),
+        bx_(static_cast<double>(x1)), by_(static_cast<double>(y1)), r_(width / 2.0), r2_(r_ * r_) {
+    const double dx = bx_ - ax_, dy = by_ - ay_;
+    length_ = std::sqrt(dx * dx + dy * dy);
+    ux_ = length_ > 0 ? dx / length_ : 0;
+    uy_ = length_ > 0 ? dy / length_ : 0;
+    // The band between the ends: 0 <= s <= length along the segment and
+    // |h| <= r across it, with s = (x - ax) ux + (y - ay) uy and
+    // h = (y - ay) ux - (x - ax) uy. On a row each is an interval of x
+    // whose ends move linearly with y, so they are set up once here.
+    sSlope_ = ux_ != 0 ? -uy_ / ux_ : 0;
+    sEnd_ = ux_ != 0 ? length_ / ux_ : 0;
+    hSlope_ = uy_ != 0 ? ux_ / uy_ : 0;
+    hEnd_ = uy_ != 0 ? r_ / uy_ : 0;
+  }
+  // Rows [Top(), Bottom()) hold the whole stroke.
+  int64_t Top() const { return static_cast<int64_t>(std::floor(std::min(ay_, by_) - r_)); }
+  int64_t Bottom() const { return static_cast<int64_t>(std::ceil(std::max(ay_, by_) + r_)) + 1; }
+
+  // The stroke's interval on the sample line of row py; the disc of the
+  // start and the band always, the disc of the end when endDisc (a chain of
+  // strokes has that disc as the next stroke's start).
+  RowInterval Row(int64_t py, bool endDisc) const {
+    const double y = static_cast<double>(py) + kSampleDy, t = y - ay_;
+    RowInterval row;
+    Disc(row, ax_, t);
+    if (endDisc) Disc(row, bx_, y - by_);
+    if (length_ > 0) {
+      double from = -HUGE_VAL, to = HUGE_VAL;
+      bool empty = false;
+      if (ux_ != 0) {
+        double lo = ax_ + t * sSlope_, hi = lo + sEnd_;
+        if (lo > hi) std::swap(lo, hi);
+        from = lo;
+        to = hi;
+      } else {
+        const double along = t * uy_;
+        empty = along < 0 || along > length_;
+      }
+      if (uy_ != 0) {
+        const double mid = ax_ + t * hSlope_;
+        double lo = mid - hEnd_, hi = mid + hEnd_;
+        if (lo > hi) std::swap(lo, hi);
+        from = std::max(from, lo);
+        to = std::min(to, hi);
+      } else {
+        const double across = t * ux_;
+        empty |= across < -r_ || across > r_;
+      }
+      if (!empty) row.Add(from, to);
+    }
+    return row;
+  }
+
+ private:
+  // The disc about (cx, row's y - h) on the row.
+  void Disc(RowInterval& row, double cx, double h) const {
+    if (h * h >= r2_) return;
+    const double half = std::sqrt(r2_ - h * h);
+    row.Add(cx - half, cx + half);
+  }
+
+  double ax_, ay_, bx_, by_, r_, r2_;
+  double length_ = 0, ux_ = 0, uy_ = 0, sSlope_ = 0, sEnd_ = 0, hSlope_ = 0, hEnd_ = 0;
+};
+
+// Rows outside the clip bounds are never visited.
 template <class P>
 void WideLine(P& painter, int64_t x0, int64_t y0, int64_t x1, int64_t y1, int width) {
-  const double r = width / 2.0;
+  const Capsule capsule(x0, y0, x1, y1, width);
   const RECT b = ClipBounds(painter.dc);
-  const double top = std::max<double>(std::floor(std::min(y0, y1) - r) , b.top);
-  const double bottom = std::min<double>(std::ceil(std::max(y0, y1) + r) + 1, b.bottom);
-  const double dx = static_cast<double>(x1 - x0), dy = static_cast<double>(y1 - y0);
-  const double length = std::sqrt(dx * dx + dy * dy);
-  const double ux = length > 0 ? dx / length : 0, uy = length > 0 ? dy / length : 0;
-  const double ax = static_cast<double>(x0), ay = static_cast<double>(y0);
-  auto disc = [&](RowInterval& row, double cx, double cy, double y) {
-    const double h = y - cy;
-    if (h * h >= r * r) return;
-    const double half = std::sqrt(r * r - h * h);
-    row.Add(cx - half, cx + half);
-  };
-  // lo <= c * x + k <= hi narrows [from, to].
-  auto narrow = [](double c, double k, double lo, double hi, double& from, double& to) {
-    if (c == 0) {
-      if (k < lo || k > hi) from = 1, to = 0;
-      return;
-    }
-    double a = (lo - k) / c, e = (hi - k) / c;
-    if (a > e) std::swap(a, e);
-    from = std::max(from, a);
-    to = std::min(to, e);
-  };
-  for (int64_t py = static_cast<int64_t>(top); py < static_cast<int64_t>(bottom); ++py) {
-    const double y = static_cast<double>(py) + kSampleDy;
-    RowInterval row;
-    disc(row, ax, ay, y);
-    disc(row, static_cast<double>(x1), static_cast<double>(y1), y);
-    if (length > 0) {
-      // Along the segment 0 <= s <= length, across it |h| <= r, with
-      // s = (x - ax) ux + (y - ay) uy and h = -(x - ax) uy + (y - ay) ux.
-      double from = -HUGE_VAL, to = HUGE_VAL;
-      narrow(ux, -ax * ux + (y - ay) * uy, 0, length, from, to);
-      narrow(-uy, ax * uy + (y - ay) * ux, -r, r, from, to);
-      row.Add(from, to);
-    }
-    PaintInterval(painter, py, row);
+  const int64_t top = std::max<int64_t>(capsule.Top(), b.top);
+  const int64_t bottom = std::min<int64_t>(capsule.Bottom(), b.bottom);
+  for (int64_t py = top; py < bottom; ++py) PaintInterval(painter, py, capsule.Row(py, true));
+}
+
+struct Point64 {
+  int64_t x = 0;
+  int64_t y = 0;
+};
+
+// A chain of wide strokes through points (closed: back to the first point
+// as well), joined round. The same pixels as one WideLine per piece, but
+// each row paints the run it has gathered from consecutive pieces once, and
+// every joint's disc is worked out once: a curve flattened into many short
+// pieces under a pen 200 pixels wide would otherwise paint each row many
+// times over.
+template <class P>
+void WideChain(P& painter, const Point64* points, size_t count, bool closed, int width) {
+  if (count == 0) return;
+  if (count == 1) {
+    WideLine(painter, points[0].x, points[0].y, points[0].x, points[0].y, width);
+    return;
   }
+  const size_t pieces = closed ? count : count - 1;
+  const RECT b = ClipBounds(painter.dc);
+  if (b.left >= b.right || b.top >= b.bottom) return;
+  // The run gathered so far on each visible row.
+  std::vector<RowInterval> pending(static_cast<size_t>(b.bottom - b.top));
+  for (size_t i = 0; i < pieces; ++i) {
+    const Point64& a = points[i];
+    const Point64& e = points[i + 1 == count ? 0 : i + 1];
+    const Capsule capsule(a.x, a.y, e.x, e.y, width);
+    // An open chain's last piece brings its end's disc; every other end is
+    // the next piece's start.
+    const bool endDisc = !closed && i + 1 == pieces;
+    const int64_t top = std::max<int64_t>(capsule.Top(), b.top);
+    const int64_t bottom = std::min<int64_t>(capsule.Bottom(), b.bottom);
+    for (int64_t py = top; py < bottom; ++py) {
+      const RowInterval row = capsule.Row(py, endDisc);
+      if (row.Empty()) continue;
+      RowInterval& run = pending[static_cast<size_t>(py - b.top)];
+      if (!run.Empty() && (row.lo > run.hi || row.hi < run.lo)) {
+        PaintInterval(painter, py, run);  // apart from this piece's interval
+        run = RowInterval{};
+      }
+      run.Add(row.lo, row.hi);
+    }
+  }
+  for (size_t k = 0; k < pending.size(); ++k) PaintInterval(painter, b.top + static_cast<int64_t>(k), pending[k]);
 }
 
 // A stroke with a pen of the given width: one-pixel lines for widths 0 and
@@ -209,12 +289,23 @@ void Stroke(P& painter, int width, int64_t x0, int64_t y0, int64_t x1, int64_t y
     WideLine(painter, x0, y0, x1, y1, width);
 }
 
-// ---- Filled shapes ---------------------------------------------------------
+// A chain of strokes through points, closed or open: one-pixel lines each
+// leaving out its last pixel, or wide strokes joined round.
+template <class P>
+void StrokeChain(P& painter, int width, const Point64* points, size_t count, bool closed) {
+  if (width > 1) {
+    WideChain(painter, points, count, closed, width);
+    return;
+  }
+  const size_t pieces = count < 2 ? 0 : closed ? count : count - 1;
+  for (size_t i = 0; i < pieces; ++i) {
+    const Point64& a = points[i];
+    const Point64& e = points[i + 1 == count ? 0 : i + 1];
+    CosmeticLine(painter, a.x, a.y, e.x, e.y);
+  }
+}
 
-struct Point64 {
-  int64_t x = 0;
-  int64_t y = 0;
-};
+// ---- Filled shapes ---------------------------------------------------------
 
 // Calls span(y, x0, x1) for the pixels of a polygon on each row y in
 // [top, bottom), by the fill mode (ALTERNATE: inside where an odd number of
@@ -229,41 +320,85 @@ template <class SpanFn>
 void PolygonSpans(const Point64* points, size_t count, int mode, int64_t top, int64_t bottom,
                   SpanFn&& span) {
   if (count < 3) return;
-  int64_t minY = points[0].y, maxY = points[0].y;
-  for (size_t i = 1; i < count; ++i) {
-    minY = std::min(minY, points[i].y);
-    maxY = std::max(maxY, points[i].y);
+  // Each edge that is not horizontal, from its upper end; while a row is
+  // in its range it keeps its crossing as q = ceil(n / d) and the
+  // remainder r = q d - n in [0, d), stepped row by row without division.
+  struct Edge {
+    int64_t upperY, lowerY;
+    int64_t x0, y0, dx, d;  // upper end, run and rise
+    int direction;
+    int64_t q, r, stepQ, stepR;
+  };
+  std::vector<Edge> edges;
+  edges.reserve(count);
+  int64_t minY = INT64_MAX, maxY = INT64_MIN;
+  for (size_t i = 0; i < count; ++i) {
+    const Point64& a = points[i];
+    const Point64& b = points[i + 1 == count ? 0 : i + 1];
+    if (a.y == b.y) continue;
+    const bool down = b.y > a.y;
+    const Point64& upper = down ? a : b;
+    const Point64& lower = down ? b : a;
+    Edge e{};
+    e.upperY = upper.y;
+    e.lowerY = lower.y;
+    e.x0 = upper.x;
+    e.y0 = upper.y;
+    e.dx = lower.x - upper.x;
+    e.d = lower.y - upper.y;
+    e.direction = down ? 1 : -1;
+    edges.push_back(e);
+    minY = std::min(minY, upper.y);
+    maxY = std::max(maxY, lower.y);
   }
   top = std::max(top, minY);
   bottom = std::min(bottom, maxY);
-  struct Crossing {
-    int64_t x;
-    int direction;
-  };
-  std::vector<Crossing> crossings;
-  crossings.reserve(count);
+  if (top >= bottom) return;
+  std::sort(edges.begin(), edges.end(),
+            [](const Edge& l, const Edge& r) { return l.upperY < r.upperY; });
+  std::vector<Edge*> active;
+  size_t next = 0;
   for (int64_t y = top; y < bottom; ++y) {
-    crossings.clear();
-    for (size_t i = 0; i < count; ++i) {
-      const Point64& a = points[i];
-      const Point64& b = points[i + 1 == count ? 0 : i + 1];
-      if (a.y == b.y) continue;
-      const bool down = b.y > a.y;
-      const Point64& upper = down ? a : b;
-      const Point64& lower = down ? b : a;
-      if (y < upper.y || y >= lower.y) continue;
-      // x = upper.x + (y - upper.y) (lower.x - upper.x) / (lower.y - upper.y)
-      const __int128 d = lower.y - upper.y;
-      const __int128 n = __int128{upper.x} * d + __int128{y - upper.y} * (lower.x - upper.x);
-      crossings.push_back({static_cast<int64_t>(CeilDiv(n, d)), down ? 1 : -1});
+    // Edges that start on this row (or above the first row) join; edges
+    // that end here leave.
+    while (next < edges.size() && edges[next].upperY <= y) {
+      Edge& e = edges[next++];
+      if (e.lowerY <= y) continue;
+      // x at row y: x0 + (y - y0) dx / d, taken as its ceiling.
+      const __int128 n = __int128{e.x0} * e.d + __int128{y - e.y0} * e.dx;
+      const __int128 q = CeilDiv(n, e.d);
+      e.q = static_cast<int64_t>(q);
+      e.r = static_cast<int64_t>(q * e.d - n);
+      e.stepQ = static_cast<int64_t>(FloorDiv(e.dx, e.d));
+      e.stepR = e.dx - e.stepQ * e.d;
+      active.push_back(&e);
     }
-    std::sort(crossings.begin(), crossings.end(),
-              [](const Crossing& l, const Crossing& r) { return l.x < r.x; });
+    active.erase(std::remove_if(active.begin(), active.end(), [y](const Edge* e) { return e->lowerY <= y; }),
+                 active.end());
+    // The active edges stay sorted by their crossing from row to row, so
+    // an insertion sort has little to move.
+    for (size_t i = 1; i < active.size(); ++i) {
+      Edge* e = active[i];
+      size_t j = i;
+      for (; j > 0 && active[j - 1]->q > e->q; --j) active[j] = active[j - 1];
+      active[j] = e;
+    }
     int winding = 0;
-    for (size_t i = 0; i + 1 < crossings.size(); ++i) {
-      winding += crossings[i].direction;
+    for (size_t i = 0; i < active.size(); ++i) {
+      Edge& e = *active[i];
+      winding += e.direction;
       const bool inside = mode == WINDING ? winding != 0 : (i % 2) == 0;
-      if (inside && crossings[i].x < crossings[i + 1].x) span(y, crossings[i].x, crossings[i + 1].x);
+      if (inside && i + 1 < active.size() && e.q < active[i + 1]->q) span(y, e.q, active[i + 1]->q);
+    }
+    for (Edge* e : active) {
+      // n grows by dx = stepQ d + stepR: q by stepQ, and by one more when
+      // the remainder runs out.
+      e->q += e->stepQ;
+      e->r -= e->stepR;
+      if (e->r < 0) {
+        e->r += e->d;
+        ++e->q;
+      }
     }
   }
 }

@@ -125,11 +125,7 @@ BOOL Polygon(HDC hdc, const POINT* points, int count) {
   const PenStroke pen = SelectedPen(*dc);
   if (pen.visible) {
     Paint(*dc, pen.color, [&](auto& painter) {
-      for (size_t i = 0; i < p.size(); ++i) {
-        const Point64& a = p[i];
-        const Point64& b = p[i + 1 == p.size() ? 0 : i + 1];
-        Stroke(painter, pen.width, a.x, a.y, b.x, b.y);
-      }
+      StrokeChain(painter, pen.width, p.data(), p.size(), true);
     });
   }
   return TRUE;
@@ -138,7 +134,11 @@ BOOL Polygon(HDC hdc, const POINT* points, int count) {
 BOOL Rectangle(HDC hdc, int left, int top, int right, int bottom) {
   DeviceContext* dc = DcGet(hdc);
   if (dc == nullptr) return FALSE;
-  DrawBoxFigure(*dc, Box(left, top, right, bottom), RectangleRow);
+  Box box(left, top, right, bottom);
+  // The platform's documented rule: without a pen the rectangle is one
+  // pixel narrower and one pixel lower.
+  if (!SelectedPen(*dc).visible) box = Box(box.left, box.top, box.right - 1, box.bottom - 1);
+  DrawBoxFigure(*dc, box, RectangleRow);
   return TRUE;
 }
 

@@ -199,5 +199,53 @@ TEST_F(Lines, WidePensHaveRoundEndsAndJoins) {
   });
 }
 
+TEST_F(Lines, ColourSurfacesStoreThePensColour) {
+  // In a colour display mode every family draws 0x00RRGGBB values.
+  SubSetDisplayBits(32);
+  Open(12, 10, 4);
+  HPEN pen = CreatePen(PS_SOLID, 1, RGB(0x12, 0x34, 0x56));
+  HPEN wide = CreatePen(PS_SOLID, 3, RGB(0x12, 0x34, 0x56));
+  HBRUSH brush = CreateSolidBrush(RGB(0xAB, 0xCD, 0xEF));
+  HGDIOBJ oldPen = SelectObject(dc, pen);
+  HGDIOBJ oldBrush = SelectObject(dc, brush);
+  const POINT triangle[] = {{1, 1}, {10, 2}, {3, 8}};
+  const POINT curve[] = {{0, 9}, {4, 0}, {8, 18}, {11, 0}};
+  struct Case {
+    const char* name;
+    std::function<void()> draw;
+    std::function<uint32_t(int, int)> expected;
+  };
+  const Case cases[] = {
+      {"thin line", [&] { MoveToEx(dc, 0, 9, nullptr); LineTo(dc, 11, 0); },
+       [](int x, int y) { return OnThinLine(x, y, 0, 9, 11, 0) ? 0x123456u : 0u; }},
+      {"wide line", [&] { SelectObject(dc, wide); MoveToEx(dc, 2, 3, nullptr); LineTo(dc, 9, 6); SelectObject(dc, pen); },
+       [](int x, int y) { return OnWideLine(x, y, 2, 3, 9, 6, 3) ? 0x123456u : 0u; }},
+      {"polygon", [&] { Polygon(dc, triangle, 3); },
+       [&](int x, int y) {
+         const std::vector<POINT> p(triangle, triangle + 3);
+         for (size_t i = 0; i < 3; ++i)
+           if (OnThinLine(x, y, p[i].x, p[i].y, p[(i + 1) % 3].x, p[(i + 1) % 3].y)) return 0x123456u;
+         return InPolygon(x, y, p, ALTERNATE) ? 0xABCDEFu : 0u;
+       }},
+      {"ellipse", [&] { SelectObject(dc, GetStockObject(NULL_PEN)); Ellipse(dc, 1, 1, 11, 9); SelectObject(dc, pen); },
+       [](int x, int y) { return InEllipse(x, y, 1, 1, 11, 9) ? 0xABCDEFu : 0u; }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::fill(surface->pixels.begin(), surface->pixels.end(), 0);
+    c.draw();
+    for (int y = 0; y < 10; ++y)
+      for (int x = 0; x < 12; ++x) ASSERT_EQ(At(x, y), c.expected(x, y)) << x << "," << y;
+  }
+  // A curve reaches the same surface through the same painter.
+  std::fill(surface->pixels.begin(), surface->pixels.end(), 0);
+  PolyBezier(dc, curve, 4);
+  EXPECT_EQ(At(0, 9), 0x123456u);
+  SelectObject(dc, oldPen);
+  SelectObject(dc, oldBrush);
+  for (HGDIOBJ o : {static_cast<HGDIOBJ>(pen), static_cast<HGDIOBJ>(wide), static_cast<HGDIOBJ>(brush)})
+    EXPECT_TRUE(DeleteObject(o));
+}
+
 }  // namespace
 }  // namespace gdi_test

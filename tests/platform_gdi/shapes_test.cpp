@@ -1,5 +1,6 @@
 // Polygons, rectangles, ellipses and Bezier curves: every pixel of a small
 // canvas against a model of the platform's fill rules.
+#include <climits>
 #include <cmath>
 #include <vector>
 
@@ -13,11 +14,14 @@ using Shapes = Drawing;
 constexpr uint32_t kBrush = 14;  // PALETTEINDEX(4)
 constexpr uint32_t kPen = 17;    // PALETTEINDEX(7)
 
-bool OnOutline(int x, int y, const std::vector<POINT>& p) {
+// The closed outline: every edge, the last one back to the first point;
+// wide pens join round.
+bool OnOutline(int x, int y, const std::vector<POINT>& p, int width) {
   for (size_t i = 0; i < p.size(); ++i) {
     const POINT& a = p[i];
     const POINT& b = p[(i + 1) % p.size()];
-    if (OnThinLine(x, y, a.x, a.y, b.x, b.y)) return true;
+    if (width <= 1 ? OnThinLine(x, y, a.x, a.y, b.x, b.y) : OnWideLine(x, y, a.x, a.y, b.x, b.y, width))
+      return true;
   }
   return false;
 }
@@ -71,15 +75,15 @@ TEST_F(ShapeCase, PolygonsByBothFillModesWithAndWithoutOutline) {
   for (const int mode : {ALTERNATE, WINDING}) {
     ASSERT_NE(SetPolyFillMode(dc, mode), 0);
     for (const Case& c : cases) {
-      for (const int penWidth : {-1, 1}) {
+      for (const int penWidth : {-1, 1, 3}) {
         SCOPED_TRACE(testing::Message() << c.name << (mode == WINDING ? ", winding" : ", alternate")
-                                        << (penWidth < 0 ? ", no pen" : ", pen"));
+                                        << ", pen " << penWidth);
         Pattern();
         WithPenAndBrush(penWidth, true, [&] {
           ASSERT_TRUE(Polygon(dc, c.points.data(), static_cast<int>(c.points.size())));
         });
         ExpectPixels([&](int x, int y) {
-          if (penWidth >= 0 && OnOutline(x, y, c.points)) return kPen;
+          if (penWidth >= 0 && OnOutline(x, y, c.points, penWidth)) return kPen;
           return c.points.size() > 2 && InPolygon(x, y, c.points, mode) ? kBrush : Background(x, y);
         });
       }
@@ -127,7 +131,7 @@ TEST_F(ShapeCase, PolygonsThatShareAnEdgeShareNoPixel) {
   ExpectPainted(kBrush, [&](int x, int y) { return InPolygon(x, y, l, ALTERNATE) || InPolygon(x, y, r, ALTERNATE); });
 }
 
-TEST_F(ShapeCase, EllipsesAndRectanglesFillTheirBoxWithoutItsRightAndBottomEdges) {
+TEST_F(ShapeCase, EllipsesAndRectanglesWithinTheirBoxWithoutItsRightAndBottomEdges) {
   Reopen(14, 12);
   struct Case {
     int l, t, r, b;
@@ -153,7 +157,9 @@ TEST_F(ShapeCase, EllipsesAndRectanglesFillTheirBoxWithoutItsRightAndBottomEdges
           };
           ExpectPixels([&](int x, int y) {
             if (l == r || t == b) return Background(x, y);
-            if (penWidth < 0) return brush && in(x, y, l, t, r, b) ? kBrush : Background(x, y);
+            // Without a pen a rectangle is one pixel narrower and lower.
+            if (penWidth < 0)
+              return brush && in(x, y, l, t, ellipse ? r : r - 1, ellipse ? b : b - 1) ? kBrush : Background(x, y);
             const Ring ring(l, t, r, b, std::max(penWidth, 1));
             if (in(x, y, ring.il, ring.it, ring.ir, ring.ib)) return brush ? kBrush : Background(x, y);
             return in(x, y, ring.ol, ring.ot, ring.orr, ring.ob) ? kPen : Background(x, y);
@@ -184,6 +190,25 @@ TEST_F(ShapeCase, TinyEllipsesByHand) {
     ExpectPainted(kBrush, [&](int x, int y) {
       return y < static_cast<int>(c.rows.size()) && x >= 1 && x <= c.w && c.rows[y][x - 1] == '#';
     });
+  }
+}
+
+TEST_F(ShapeCase, FiguresOfExtremeCoordinatesCoverTheCanvas) {
+  const POINT triangle[] = {{INT_MIN, INT_MIN}, {INT_MAX, INT_MIN + 7}, {-5, INT_MAX}};
+  struct Case {
+    const char* name;
+    std::function<void()> draw;
+  };
+  const Case cases[] = {
+      {"Ellipse", [&] { Ellipse(dc, INT_MIN, INT_MIN, INT_MAX, INT_MAX); }},
+      {"Rectangle", [&] { Rectangle(dc, INT_MIN, INT_MIN, INT_MAX, INT_MAX); }},
+      {"Polygon", [&] { Polygon(dc, triangle, 3); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Pattern();
+    WithPenAndBrush(200, true, c.draw);
+    ExpectPainted(kBrush, [](int, int) { return true; });
   }
 }
 
