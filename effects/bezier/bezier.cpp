@@ -118,7 +118,7 @@ void BezierMovePoints(BezierPoint* points, BezierPoint* velocities) {
 static void BezierDrawQuadruples(const BezierPoint* points) {
   const BezierEngine& e = bezierEngine;
   for (int i = 0; i < e.curveSetting; i += 2) {
-#ifdef BUILD_16BIT
+#if VARIANT_16BIT
     BezierDrawCubic(saverDC, &points[i], 4);
 #else
     PolyBezier(saverDC, &points[i], 4);

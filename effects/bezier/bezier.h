@@ -22,7 +22,7 @@
 // The point sets' room; a set moves 2B + 4 of them, at most 44.
 #define BEZIER_POINT_SLOTS 210
 // Room of the turned copy of a set.
-#ifdef BUILD_16BIT
+#if VARIANT_16BIT
 #define BEZIER_COPY_SLOTS 210
 #else
 #define BEZIER_COPY_SLOTS 208
@@ -65,7 +65,7 @@
 
 // The 16-bit saver keeps positions and directions in 16 bits, and computes
 // moves and bounds in 16 bits; its points are the rasteriser's own.
-#ifdef BUILD_16BIT
+#if VARIANT_16BIT
 typedef int16_t BEZIER_INT;
 typedef BezierControlPoint BezierPoint;
 #else

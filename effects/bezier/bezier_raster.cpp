@@ -2,6 +2,8 @@
 // cubic through points computed by de Casteljau's construction.
 #include "effects/bezier/bezier_raster.h"
 
+#include "effects/build_variant.h"
+
 int BezierDrawCubic(HDC dc, const BezierControlPoint* points, uint32_t count) {
   return BezierRasterise(dc, points, count, 3);
 }
@@ -24,7 +26,7 @@ int BezierRasterise(HDC dc, const BezierControlPoint* points, uint32_t count, ui
     return 0;
   }
 
-#ifdef BUILD_16BIT
+#if VARIANT_16BIT
   MoveTo(dc, points[0].x, points[0].y);
 #else
   MoveToEx(dc, points[0].x, points[0].y, NULL);

@@ -13,7 +13,7 @@ void RotatePoint(BezierPoint* point, float angle) {
   const double y = point->y;
   const double c = std::cos(static_cast<double>(angle));
   const double s = std::sin(static_cast<double>(angle));
-#ifdef BUILD_16BIT
+#if VARIANT_16BIT
   // The 16-bit saver takes the cosine in single precision, and the sine at
   // full precision for x' but in single precision for y'.
   const double cf = static_cast<float>(c);

@@ -5,8 +5,7 @@
 #include "effects/polygon/polygon.h"
 
 #include "effects/vortex/vortex_end.h"
-#include "shell/saver.h"
-#include "shell/settings.h"
+#include "effects/effect_frame.h"
 
 PolygonEngine polygonEngine;
 PolygonVertexSet polygonVertices;
@@ -55,13 +54,26 @@ int PolygonNewImage(void) {
   e.speed = static_cast<int16_t>(PolygonKeep(currentSettings->value3, POLYGON_MIN_SPEED, INT16_MAX));
   e.randomPlay = static_cast<int16_t>(currentSettings->value4);
 
-  if (e.started == 0) e.animator = PaletteCreate(saverDC);
+  if (e.started == 0) e.animator = PaletteCreate(EFFECT_DC);
   PaletteAnimator* animator = e.animator;
-  PAL_INT shifted = static_cast<PAL_INT>(saverOptions.shifted);
+#if VARIANT_MODULE
+  // No settings file: every figure draws its palette duration (15 to 44 s),
+  // shift flag and palette mode.
+  const int32_t durationMs = (RandomNext() % 30 + 15) * 1000;
+  const PAL_INT shifted = static_cast<PAL_INT>(RandomNext() % 2);
+  const PAL_INT paletteMode = static_cast<PAL_INT>(RandomNext() % 5);
+  if (animator != NULL) {
+    animator->durationMs = durationMs;
+    animator->shifted = shifted;
+  }
+#else
+  const PAL_INT shifted = static_cast<PAL_INT>(saverOptions.shifted);
+  const PAL_INT paletteMode = static_cast<PAL_INT>(saverOptions.paletteMode);
   if (animator != NULL) {
     animator->durationMs = saverOptions.paletteDurationSec * 1000;
     animator->shifted = shifted;
   }
+#endif
 
   if (e.speed > POLYGON_MAX_SPEED) e.speed = POLYGON_MAX_SPEED;
   if (e.randomPlay != 0) {
@@ -97,8 +109,7 @@ int PolygonNewImage(void) {
   }
 
   // A fresh colour scheme for every figure.
-  PaletteSetMode(animator, static_cast<PAL_INT>(saverOptions.paletteMode),
-                 animator != NULL ? animator->shifted : shifted);
+  PaletteSetMode(animator, paletteMode, animator != NULL ? animator->shifted : shifted);
   PaletteSetRampDecay(animator, POLYGON_RAMP_BASE, POLYGON_RAMP_SPREAD);
   PaletteSetFrequencyRange(
       animator, static_cast<int16_t>(RandomNext() % POLYGON_FREQUENCY_SPAN + POLYGON_FREQUENCY_MIN));
@@ -128,17 +139,17 @@ void PolygonMoveVertices(BezierPoint* vertices) {
   }
 }
 
-// Polygon on saverDC in the context's fill mode (the default, alternate),
+// Polygon on EFFECT_DC in the context's fill mode (the default, alternate),
 // then a palette tick.
 static void PolygonFill(const BezierPoint* points) {
   const PolygonEngine& e = polygonEngine;
-#ifdef BUILD_16BIT
+#if VARIANT_16BIT
   // The platform takes its points in 32 bits.
   POINT wide[POLYGON_MAX_VERTICES];
   for (int i = 0; i < e.vertexCount; i++) wide[i] = {points[i].x, points[i].y};
-  Polygon(saverDC, wide, e.vertexCount);
+  Polygon(EFFECT_DC, wide, e.vertexCount);
 #else
-  Polygon(saverDC, points, e.vertexCount);
+  Polygon(EFFECT_DC, points, e.vertexCount);
 #endif
   PaletteTick(e.animator, static_cast<uint32_t>(e.tickPeriodMs));
 }
@@ -174,19 +185,19 @@ int EffectStep(void) {
   HPEN pen = NULL;
   if (e.outline != 0) {
     pen = CreatePen(PS_SOLID, 1, PALETTEINDEX(POLYGON_OUTLINE_BASE - e.colour));
-    SelectObject(saverDC, pen);
+    SelectObject(EFFECT_DC, pen);
   } else {
-    SelectObject(saverDC, GetStockObject(NULL_PEN));
+    SelectObject(EFFECT_DC, GetStockObject(NULL_PEN));
   }
   HBRUSH brush = CreateSolidBrush(PALETTEINDEX(e.colour));
-  SelectObject(saverDC, brush);
+  SelectObject(EFFECT_DC, brush);
 
   PolygonDraw(polygonVertices.vertices);
 
-  SelectObject(saverDC, GetStockObject(BLACK_BRUSH));
+  SelectObject(EFFECT_DC, GetStockObject(BLACK_BRUSH));
   DeleteObject(brush);
   if (e.outline != 0) {
-    SelectObject(saverDC, GetStockObject(NULL_PEN));
+    SelectObject(EFFECT_DC, GetStockObject(NULL_PEN));
     DeleteObject(pen);
   }
 
@@ -195,3 +206,12 @@ int EffectStep(void) {
   if (GetTickCount() > e.endTime) EffectStart();  // clears the window first
   return 0;
 }
+
+#if VARIANT_MODULE
+// A changed host control starts a new figure at once from the current
+// values, over the old picture; before the first start it does nothing.
+int EffectControlChanged(int) {
+  if (polygonEngine.started) PolygonNewImage();
+  return 0;
+}
+#endif

@@ -16,7 +16,7 @@ extern const EffectEndState effectEndState = {&vortexEngine.animator,
 
 // The 32-bit saver takes sine, cosine and square root in single precision,
 // the 16-bit saver in double precision.
-#ifdef BUILD_16BIT
+#if VARIANT_16BIT
 typedef double VortexReal;
 static VortexReal VortexSin(float a) { return std::sin(static_cast<double>(a)); }
 static VortexReal VortexCos(float a) { return std::cos(static_cast<double>(a)); }

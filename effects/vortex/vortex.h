@@ -38,7 +38,7 @@
 #define VORTEX_FREQUENCY_MIN 4
 #define VORTEX_FREQUENCY_SPAN 6
 
-#ifdef BUILD_16BIT
+#if VARIANT_SAVER16
 #define VORTEX_HOOK_RESULT (-1)  // the 16-bit hooks return -1; nobody reads it
 #else
 #define VORTEX_HOOK_RESULT 0

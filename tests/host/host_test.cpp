@@ -27,7 +27,9 @@ std::ostream& operator<<(std::ostream& out, const HostModule& m) { return out <<
 const HostModule kModules[] = {
     {"stain", STAIN_MODULE_PATH, true},
     {"pattern", PATTERN_MODULE_PATH, true},
-    {"plasma", PLASMA_MODULE_PATH, false}};
+    {"plasma", PLASMA_MODULE_PATH, false},
+    {"cyclic", CYCLIC_MODULE_PATH, true},
+    {"poly", POLY_MODULE_PATH, true}};
 
 std::string FileText(const std::string& path) {
   std::ifstream in(path, std::ios::binary);

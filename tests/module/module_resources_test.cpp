@@ -21,7 +21,7 @@ struct ControlCase {
   WORD initial;
   std::vector<std::string> items;  // lists
   WORD minimum, maximum, step;     // sliders
-  WORD auxStep;                    // the third word of auxTriple
+  WORD auxStep;                    // the third word of auxTriple; 0: none there
 };
 
 struct ModuleCase {
@@ -82,6 +82,31 @@ const ModuleCase kModules[] = {
       "DISPLAY TIME - minimum time before a new image is displayed.",
       "PALETTE TIME - time before a new palette is generated.",
       "PALETTE RATE - the rate at which palette animation occurs."},
+     false},
+    {"cyclic", CYCLIC_MODULE_PATH, "Cyclic", 1024,
+     {{2, "Cyclics", 0, 2, {}, 1, 99, 1, 5},
+      {2, "Spasticity", 5, 55, {}, 1, 50, 1, 0},
+      {2, "Trail Length", 0, 100, {}, 1, 100, 1, 5},
+      {2, "Width", 0, 50, {}, 0, 200, 1, 5}},
+     "V2.0",
+     {"CYCLICS - Controls the number of lines that will be drawn.",
+      "SPASTICITY - Controls how fast the lines move.  High values make the lines move faster "
+      "while low values slow things down.",
+      "TRAIL LENGTH - Controls how long each line will be before being erased.  A value of 100 "
+      "makes the line infinitely long.",
+      "WIDTH - Determines how wide each cyclic will be. A value of zero yields an ossilating width."},
+     true},
+    {"poly", POLY_MODULE_PATH, "Poly", 1024,
+     {{2, "Vertices", 0, 3, {}, 2, 100, 1, 5},
+      {2, "Symetry", 0, 27, {}, 1, 32, 1, 5},
+      {2, "Speed", 0, 4, {}, 1, 100, 1, 5},
+      {5, "Random Play", 5, 0, {"Plain", "Border", "Mirror", "Mirror & Border", "Random"}, 0, 0, 0, 0}},
+     "V1.0",
+     {"VERTICES - controls the number of vertices on the polygon .",
+      "COLOR CHANGE - low values will produce gradual color transitions while high values will "
+      "produce jumpy transitions.",
+      "SPEED - controls how fast each of the vertices will move during each screen update.",
+      "TYPE - choose the drawing attributes of  the polygons."},
      false},
 };
 
@@ -182,9 +207,11 @@ TEST_P(ModuleLibrary, ControlDescriptionsHoldTheirFieldsByteForByte) {
       for (size_t i = 0; i < c.items.size(); ++i) ExpectField(bytes, 0x20 + 16 * i, 16, c.items[i]);
       continue;
     }
-    EXPECT_EQ(word(bytes, 0x20), 0);
-    EXPECT_EQ(word(bytes, 0x22), 100);
-    EXPECT_EQ(word(bytes, 0x24), c.auxStep);
+    if (c.auxStep != 0) {
+      EXPECT_EQ(word(bytes, 0x20), 0);
+      EXPECT_EQ(word(bytes, 0x22), 100);
+      EXPECT_EQ(word(bytes, 0x24), c.auxStep);
+    }
     EXPECT_EQ(word(bytes, 0x30), c.minimum);
     EXPECT_EQ(word(bytes, 0x32), c.maximum);
     EXPECT_EQ(word(bytes, 0x34), c.step);
@@ -239,8 +266,9 @@ INSTANTIATE_TEST_SUITE_P(Modules, ModuleLibrary, ::testing::ValuesIn(kModules),
                            return info.param.name;
                          });
 
-// The named positions of pattern's "Delay" laid over its slider record, and
-// the two initial values outside their sliders' ranges in stain.
+// The named positions of pattern's "Delay" and cyclic's "Spasticity" laid
+// over their slider records, and the three initial values outside their
+// sliders' ranges.
 TEST(ModuleRecords, PatternDelayNamesThreePositionsOverItsSliderRecord) {
   void* library = dlopen(PATTERN_MODULE_PATH, RTLD_NOW | RTLD_LOCAL);
   ASSERT_NE(library, nullptr);
@@ -257,16 +285,41 @@ TEST(ModuleRecords, PatternDelayNamesThreePositionsOverItsSliderRecord) {
   dlclose(library);
 }
 
-TEST(ModuleRecords, StainStartsTwoSlidersOutsideTheirRanges) {
-  void* library = dlopen(STAIN_MODULE_PATH, RTLD_NOW | RTLD_LOCAL);
+TEST(ModuleRecords, CyclicSpasticityNamesFivePositionsAroundItsRange) {
+  void* library = dlopen(CYCLIC_MODULE_PATH, RTLD_NOW | RTLD_LOCAL);
   ASSERT_NE(library, nullptr);
   const auto* header = static_cast<const SubModuleHeader*>(dlsym(library, "SubModuleHeaderRecord"));
   const HINSTANCE instance = SubInstanceOfAddress(header);
+  HRSRC found = FindResource(instance, MAKEINTRESOURCE(2), MAKEINTRESOURCE(1000));
+  ASSERT_NE(found, nullptr);
+  EXPECT_EQ(SizeofResource(instance, found), 128u);
+  const auto* bytes = static_cast<const BYTE*>(LockResource(LoadResource(instance, found)));
+  EXPECT_EQ(word(bytes, 0x16), 5);
+  EXPECT_EQ(bytes[0x20], 0);  // label 0: empty, in place of auxTriple
+  // Label 1 is the range's first bytes: the text of code 1.
+  EXPECT_EQ(bytes[0x30], 1);
+  EXPECT_EQ(bytes[0x31], 0);
+  ExpectField(bytes, 0x40, 16, "Average");
+  ExpectField(bytes, 0x50, 16, "Slow");
+  ExpectField(bytes, 0x60, 16, "Snail");
+  const WORD values[5] = {20, 40, 60, 80, 100};
+  for (int i = 0; i < 5; ++i) EXPECT_EQ(word(bytes, 0x70 + 2 * i), values[i]) << i;
+  dlclose(library);
+}
+
+TEST(ModuleRecords, ThreeSlidersStartOutsideTheirRanges) {
   struct Case {
+    const char* path;
     UINT id;
     int initial, minimum, maximum;
   };
-  for (const Case& c : {Case{1, 0, 2, 5}, Case{2, 79, 1, 30}}) {
+  for (const Case& c : {Case{STAIN_MODULE_PATH, 1, 0, 2, 5}, Case{STAIN_MODULE_PATH, 2, 79, 1, 30},
+                        Case{CYCLIC_MODULE_PATH, 2, 55, 1, 50}}) {
+    SCOPED_TRACE(c.path + std::string(" ") + std::to_string(c.id));
+    void* library = dlopen(c.path, RTLD_NOW | RTLD_LOCAL);
+    ASSERT_NE(library, nullptr);
+    const auto* header = static_cast<const SubModuleHeader*>(dlsym(library, "SubModuleHeaderRecord"));
+    const HINSTANCE instance = SubInstanceOfAddress(header);
     HRSRC found = FindResource(instance, MAKEINTRESOURCE(c.id), MAKEINTRESOURCE(1000));
     ASSERT_NE(found, nullptr);
     const auto* bytes = static_cast<const BYTE*>(LockResource(LoadResource(instance, found)));
@@ -274,8 +327,8 @@ TEST(ModuleRecords, StainStartsTwoSlidersOutsideTheirRanges) {
     EXPECT_EQ(word(bytes, 0x30), c.minimum);
     EXPECT_EQ(word(bytes, 0x32), c.maximum);
     EXPECT_TRUE(c.initial < c.minimum || c.initial > c.maximum);
+    dlclose(library);
   }
-  dlclose(library);
 }
 
 TEST(ModuleRecords, ResourcesGoWithTheLibrary) {
