@@ -42,7 +42,8 @@ struct Control {
   int stepped(int value, int direction) const;
 };
 
-using ModuleEntry = WORD (*)(WORD message, HDC dc, HGLOBAL hostData);
+// The handles go as their 16-bit words (HandleToWord16).
+using ModuleEntry = WORD (*)(WORD message, WORD dc, WORD hostData);
 using LibraryEntry = int (*)(HINSTANCE instance, WORD dataSegment, WORD heapSize, LPSTR commandLine);
 using ExitEntry = int (*)(int parameter);
 

@@ -49,7 +49,9 @@ struct Run {
 };
 Run run;
 
-WORD send(WORD message) { return run.module->entry(message, run.dc, run.record->handle()); }
+WORD send(WORD message) {
+  return run.module->entry(message, HandleToWord16(run.dc), HandleToWord16(run.record->handle()));
+}
 
 void updateTitle() {
   const Control& c = run.module->controls[run.selected];
@@ -113,11 +115,15 @@ LRESULT CALLBACK HostWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM
   }
 }
 
+// Between messages: a termination signal, or the native window gone (a
+// lost display), ends the run the normal way.
 void loopHook() {
-  if (terminationSignal && IsWindow(run.window)) {
-    endRun();
-    DestroyWindow(run.window);
-  }
+  if (!IsWindow(run.window)) return;
+  const bool lost = sub::WindowNativeLost(run.window);
+  if (!terminationSignal && !lost) return;
+  if (lost) std::fprintf(stderr, "modulehost: the window is gone; the run ends\n");
+  endRun();
+  DestroyWindow(run.window);
 }
 
 bool registerClass() {

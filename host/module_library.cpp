@@ -256,7 +256,7 @@ bool LoadModule(const std::string& path, HostRecord& record, Module* module, std
   char commandLine[1] = {'\0'};
   if (libMain(m.instance, 0, m.heapSize, commandLine) == 0) return fail("the module refused to load");
 
-  m.entry(kDescribe, nullptr, record.handle());
+  m.entry(kDescribe, 0, HandleToWord16(record.handle()));
   // The resources are loaded from the instance the module reports.
   const auto instance = static_cast<HINSTANCE>(HandleFromWord16(record.moduleInstance()));
   if (!instance) {

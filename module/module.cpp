@@ -13,16 +13,16 @@ ModuleSettings* moduleSettings;
 // The effect reads the locked settings block through it during a call.
 EffectSettings* currentSettings;
 
-WORD MODULE(WORD message, HDC dc, HGLOBAL hostData) {
-  moduleDC = dc;
-  moduleHostData = hostData;
+WORD MODULE(WORD message, WORD dc, WORD hostData) {
+  moduleDC = static_cast<HDC>(HandleFromWord16(dc));
+  moduleHostData = HandleFromWord16(hostData);
 
-  moduleHostRecord = static_cast<ModuleHostRecord*>(GlobalLock(hostData));
+  moduleHostRecord = static_cast<ModuleHostRecord*>(GlobalLock(moduleHostData));
   if (moduleHostRecord == NULL) return 0;
   HGLOBAL settingsHandle = HandleFromWord16(moduleHostRecord->settingsHandle);
   moduleSettings = static_cast<ModuleSettings*>(GlobalLock(settingsHandle));
   if (moduleSettings == NULL) {
-    GlobalUnlock(hostData);
+    GlobalUnlock(moduleHostData);
     moduleHostRecord = NULL;
     return 0;
   }
@@ -65,7 +65,7 @@ WORD MODULE(WORD message, HDC dc, HGLOBAL hostData) {
   }
 
   GlobalUnlock(settingsHandle);
-  GlobalUnlock(hostData);
+  GlobalUnlock(moduleHostData);
   // Nothing of the host's is valid between calls.
   currentSettings = NULL;
   moduleSettings = NULL;

@@ -75,10 +75,10 @@ extern HGLOBAL moduleHostData;
 extern ModuleHostRecord* moduleHostRecord;
 extern ModuleSettings* moduleSettings;
 
-// The exports. MODULE's message and result are 16 bits wide; its two
-// handles are the platform's.
+// The exports. MODULE takes three 16-bit words (the message, the device
+// context and the host record's memory handle) and answers a 16-bit 0.
 extern "C" {
-EXPORT WORD MODULE(WORD message, HDC dc, HGLOBAL hostData);
+EXPORT WORD MODULE(WORD message, WORD dc, WORD hostData);
 // The initialisation entry: 0 (loading fails) for a heap size of 0.
 EXPORT int LibMain(HINSTANCE instance, WORD dataSegment, WORD heapSize, LPSTR commandLine);
 EXPORT int WEP(int parameter);

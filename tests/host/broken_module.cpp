@@ -6,7 +6,7 @@
 
 extern "C" {
 #ifndef BROKEN_NO_ENTRY
-EXPORT WORD MODULE(WORD, HDC, HGLOBAL) { return 0; }
+EXPORT WORD MODULE(WORD, WORD, WORD) { return 0; }
 #endif
 EXPORT int LibMain(HINSTANCE, WORD, WORD heapSize, LPSTR) { return heapSize == 0 ? 0 : 1; }
 EXPORT int WEP(int) { return 1; }

@@ -61,7 +61,9 @@ ModuleCall::~ModuleCall() {
   DestroyWindow(window_);
 }
 
-WORD ModuleCall::sendWith(WORD message, HDC dc) { return MODULE(message, dc, record_); }
+WORD ModuleCall::sendWith(WORD message, HDC dc) {
+  return MODULE(message, HandleToWord16(dc), HandleToWord16(record_));
+}
 
 void ModuleCall::setValue(int index, int value) {
   auto* settings = static_cast<BYTE*>(GlobalLock(settings_));

@@ -36,8 +36,13 @@ TEST_F(ModuleFrame, UnhandledMessagesStoreTheContextUnlockBothBlocksAndRunNothin
 }
 
 TEST_F(ModuleFrame, AFailedLockRunsNothing) {
-  // The record cannot be locked: a handle that is no block.
-  EXPECT_EQ(MODULE(MODULE_ALLOCATE, call_.dc(), reinterpret_cast<HGLOBAL>(0x1234)), 0);
+  // The record cannot be locked: a word that names no block, and the word
+  // of a block freed since.
+  EXPECT_EQ(MODULE(MODULE_ALLOCATE, HandleToWord16(call_.dc()), 0x7FFF), 0);
+  HGLOBAL freed = GlobalAlloc(GHND, 64);
+  const WORD freedWord = HandleToWord16(freed);
+  GlobalFree(freed);
+  EXPECT_EQ(MODULE(MODULE_ALLOCATE, HandleToWord16(call_.dc()), freedWord), 0);
   EXPECT_EQ(stainColumnTable, nullptr);
   // The record locks but its settings handle names no block: the record is
   // unlocked again.

@@ -121,7 +121,7 @@ void ExpectField(const BYTE* bytes, size_t offset, size_t fieldBytes, const std:
   EXPECT_EQ(bytes[offset + text.size()], 0) << text;
 }
 
-using ModuleEntry = WORD (*)(WORD, HDC, HGLOBAL);
+using ModuleEntry = WORD (*)(WORD, WORD, WORD);
 using LibraryEntry = int (*)(HINSTANCE, WORD, WORD, LPSTR);
 using ExitEntry = int (*)(int);
 
@@ -149,7 +149,7 @@ class ModuleLibrary : public ::testing::TestWithParam<ModuleCase> {
     bytes[0x20] = static_cast<BYTE>(handleWord & 0xFF);
     bytes[0x21] = static_cast<BYTE>(handleWord >> 8);
     GlobalUnlock(record);
-    EXPECT_EQ(entry_(5, nullptr, record), 0);
+    EXPECT_EQ(entry_(5, 0, HandleToWord16(record)), 0);
     const auto* fields = static_cast<const BYTE*>(GlobalLock(settings));
     for (int i = 0; i < 4; ++i) EXPECT_EQ(word(fields, 0x0e + 2 * i), i + 1);
     const auto instance = static_cast<HINSTANCE>(HandleFromWord16(word(fields, 0x16)));
