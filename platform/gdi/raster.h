@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 #include "gdi_internal.h"
@@ -158,7 +159,8 @@ class Capsule {
  public:
   Capsule(int64_t x0, int64_t y0, int64_t x1, int64_t y1, int width)
       : ax_(static_cast<double>(x0)), ay_(static_cast<double>(y0)),
-        bx_(static_cast<double>(x1)), by_(static_cast<double>(y1)), r_(width / 2.0), r2_(r_ * r_) {
+        bx_(static_cast<double>(x1)), by_(static_cast<double>(y1)), r_(width / 2.0),
+        ay64_(y0), by64_(y1), discs_(DiscHalfWidths(width)) {
     const double dx = bx_ - ax_, dy = by_ - ay_;
     length_ = std::sqrt(dx * dx + dy * dy);
     ux_ = length_ > 0 ? dx / length_ : 0;
@@ -182,8 +184,8 @@ class Capsule {
   RowInterval Row(int64_t py, bool endDisc) const {
     const double y = static_cast<double>(py) + kSampleDy, t = y - ay_;
     RowInterval row;
-    Disc(row, ax_, t);
-    if (endDisc) Disc(row, bx_, y - by_);
+    Disc(row, ax_, py - ay64_);
+    if (endDisc) Disc(row, bx_, py - by64_);
     if (length_ > 0) {
       double from = -HUGE_VAL, to = HUGE_VAL;
       bool empty = false;
@@ -212,14 +214,41 @@ class Capsule {
   }
 
  private:
-  // The disc about (cx, row's y - h) on the row.
-  void Disc(RowInterval& row, double cx, double h) const {
-    if (h * h >= r2_) return;
-    const double half = std::sqrt(r2_ - h * h);
-    row.Add(cx - half, cx + half);
+  // Half the width of a disc of the pen on the sample line of the row k
+  // rows below its centre, for every k that meets it (negative where none
+  // does): one table per pen width, kept while that width is in use, so
+  // rows take no square root.
+  struct DiscTable {
+    int64_t reach = 0;  // |k| <= reach
+    std::vector<double> half;
+  };
+  static std::shared_ptr<const DiscTable> DiscHalfWidths(int width) {
+    thread_local int lastWidth = -1;
+    thread_local std::shared_ptr<const DiscTable> last;
+    if (width != lastWidth) {
+      auto table = std::make_shared<DiscTable>();
+      const double r = width / 2.0;
+      table->reach = static_cast<int64_t>(std::ceil(r)) + 1;
+      table->half.assign(static_cast<size_t>(2 * table->reach + 1), -1.0);
+      for (int64_t k = -table->reach; k <= table->reach; ++k) {
+        const double h = static_cast<double>(k) + kSampleDy;
+        if (h * h < r * r) table->half[static_cast<size_t>(k + table->reach)] = std::sqrt(r * r - h * h);
+      }
+      last = std::move(table);
+      lastWidth = width;
+    }
+    return last;
+  }
+  // The disc about (cx, the row's y - k) on the row.
+  void Disc(RowInterval& row, double cx, int64_t k) const {
+    if (k < -discs_->reach || k > discs_->reach) return;
+    const double half = discs_->half[static_cast<size_t>(k + discs_->reach)];
+    if (half >= 0) row.Add(cx - half, cx + half);
   }
 
-  double ax_, ay_, bx_, by_, r_, r2_;
+  double ax_, ay_, bx_, by_, r_;
+  int64_t ay64_, by64_;
+  std::shared_ptr<const DiscTable> discs_;
   double length_ = 0, ux_ = 0, uy_ = 0, sSlope_ = 0, sEnd_ = 0, hSlope_ = 0, hEnd_ = 0;
 };
 

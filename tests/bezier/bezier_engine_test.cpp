@@ -347,6 +347,8 @@ TEST_F(BezierTest, TrailLength100NeverMovesTheTail) {
 // after them, with a new start (its own lifetime, points, colours).
 TEST_F(BezierTest, PictureEndsOnTheFirstStepAfterItsLifetime) {
   Start({.width = 60, .height = 40, .curves = 2, .tail = 1, .penWidth = 0}, 3);
+  PaletteAnimator* animator = bezierEngine.animator;
+  const int objects = SubLiveGdiObjects();
   for (int picture = 0; picture < 4; picture++) {
     const uint32_t endTime = bezierEngine.endTime;
     const uint32_t life = endTime - GetTickCount();
@@ -363,6 +365,9 @@ TEST_F(BezierTest, PictureEndsOnTheFirstStepAfterItsLifetime) {
     EXPECT_EQ(bezierEngine.colour, 0) << "a new picture";
     EXPECT_EQ(bezierEngine.waitCounter, 0);
     EXPECT_TRUE(SamePoints(tail.points, head.points, bezierEngine.pointCount));
+    // The run's one animator, made by EffectAllocate, serves every picture.
+    EXPECT_EQ(bezierEngine.animator, animator);
+    EXPECT_EQ(SubLiveGdiObjects(), objects);
   }
 }
 

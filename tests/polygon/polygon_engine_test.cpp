@@ -348,6 +348,7 @@ TEST_F(PolygonTest, FigureEndsOnTheFirstStepAfter100Seconds) {
   SubSetTick(kStart + 100001);
   EffectStep();
   EXPECT_EQ(polygonEngine.colour, 1) << "a new figure";
+  for (int index : CanvasIndices()) ASSERT_EQ(index, -kFirstAnimatedIndex) << "on a cleared window";
   EXPECT_EQ(polygonEngine.endTime, kStart + 200001u);
   EXPECT_EQ(polygonEngine.animator, animator) << "one animator for the run";
   EXPECT_EQ(polygonEngine.started, 1);
