@@ -340,8 +340,12 @@ TEST(ModuleRecords, ResourcesGoWithTheLibrary) {
   // Not the program's, nor under another type.
   EXPECT_EQ(FindResource(nullptr, MAKEINTRESOURCE(1), MAKEINTRESOURCE(1000)), nullptr);
   EXPECT_EQ(FindResource(instance, MAKEINTRESOURCE(1), MAKEINTRESOURCE(2000)), nullptr);
+  // Resources are found by number only.
+  EXPECT_EQ(FindResource(instance, "TEXT", MAKEINTRESOURCE(2000)), nullptr);
   HRSRC found = FindResource(instance, MAKEINTRESOURCE(20), MAKEINTRESOURCE(2000));
+  EXPECT_EQ(LoadResource(GetModuleHandle(nullptr), found), nullptr);  // another image's
   HGLOBAL loaded = LoadResource(instance, found);
+  ASSERT_NE(LockResource(loaded), nullptr);
   dlclose(library);
   EXPECT_EQ(LockResource(loaded), nullptr);
   EXPECT_EQ(FindResource(instance, MAKEINTRESOURCE(20), MAKEINTRESOURCE(2000)), nullptr);
