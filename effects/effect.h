@@ -27,3 +27,8 @@ int EffectAllocate(void);
 int EffectStart(void);
 int EffectStep(void);
 int EffectEnd(void);
+#if VARIANT_MODULE
+// The module builds' fifth hook: a host control (index 0..3, ignored by
+// every module) has changed.
+int EffectControlChanged(int index);
+#endif

@@ -4,8 +4,7 @@
 
 #include <cmath>
 
-#include "shell/saver.h"
-#include "shell/settings.h"
+#include "effects/effect_frame.h"
 
 // rand() x CYCLIC_RANDOM_SCALE runs from 0 to 1.
 #define CYCLIC_RANDOM_SCALE (1.0f / 32767.0f)
@@ -109,11 +108,11 @@ void CyclicMovePoints(CyclicPointArray* array) {
 // The 16-bit builds move the current position with MoveTo.
 static void CyclicSegment(int x1, int y1, int x2, int y2) {
 #if VARIANT_16BIT
-  MoveTo(saverDC, x1, y1);
+  MoveTo(EFFECT_DC, x1, y1);
 #else
-  MoveToEx(saverDC, x1, y1, NULL);
+  MoveToEx(EFFECT_DC, x1, y1, NULL);
 #endif
-  LineTo(saverDC, x2, y2);
+  LineTo(EFFECT_DC, x2, y2);
 }
 
 void CyclicDrawSegments(CyclicPointArray* array) {
@@ -162,6 +161,9 @@ int EffectStart(void) {
   if (e.head == NULL) return 0;  // no arrays: nothing to draw
 
   e.pointCount = (int16_t)currentSettings->value1;
+  // The arrays hold CYCLIC_MAX_POINTS points; a module's host may ask for
+  // more than the slider's range.
+  if (e.pointCount > CYCLIC_MAX_POINTS) e.pointCount = CYCLIC_MAX_POINTS;
   e.speedDivisor = (int16_t)(51 - currentSettings->value2);
   // A Spasticity of 51 would make S zero, which the lifetime and the speeds
   // divide by; it runs as the fastest Spasticity in range, 50.
@@ -169,11 +171,25 @@ int EffectStart(void) {
   e.tailDelay = (int16_t)(3 * currentSettings->value3);
   e.penWidth = (int16_t)currentSettings->value4;
 
-  if (!e.animatorCreated) e.animator = PaletteCreate(saverDC);
+  if (!e.animatorCreated) e.animator = PaletteCreate(EFFECT_DC);
+#if VARIANT_MODULE
+  // No settings file: every figure draws its palette duration (15 to 44 s),
+  // shift flag and palette mode.
+  const int32_t durationMs = (RandomNext() % 30 + 15) * 1000;
+  const PAL_INT shifted = (PAL_INT)(RandomNext() % 2);
+  const PAL_INT paletteMode = (PAL_INT)(RandomNext() % 5);
+  if (e.animator != NULL) {
+    e.animator->durationMs = durationMs;
+    e.animator->shifted = shifted;
+  }
+#else
+  const PAL_INT shifted = (PAL_INT)saverOptions.shifted;
+  const PAL_INT paletteMode = (PAL_INT)saverOptions.paletteMode;
   if (e.animator != NULL) {
     e.animator->durationMs = (int32_t)saverOptions.paletteDurationSec * 1000;
-    e.animator->shifted = (PAL_INT)saverOptions.shifted;
+    e.animator->shifted = shifted;
   }
+#endif
   e.animatorCreated = 1;
 
   const int S = e.speedDivisor;
@@ -187,8 +203,7 @@ int EffectStart(void) {
   const int r3 = RandomNext();
   e.endTime = GetTickCount() + 20000u + 1000u * (uint32_t)(r3 % (10 * S));
 
-  PaletteSetMode(e.animator, (PAL_INT)saverOptions.paletteMode,
-                 e.animator != NULL ? e.animator->shifted : (PAL_INT)saverOptions.shifted);
+  PaletteSetMode(e.animator, paletteMode, e.animator != NULL ? e.animator->shifted : shifted);
   PaletteSetRampDecay(e.animator, 0.8f, 0.16f);
   PaletteSetFrequencyRange(e.animator, (int16_t)(RandomNext() % 12 + 4));
   PaletteGenerate(e.animator);
@@ -242,19 +257,19 @@ int EffectStep(void) {
   }
 
   HPEN pen = CreatePen(PS_SOLID, e.penWidth, PALETTEINDEX(e.colourIndex));
-  SelectObject(saverDC, pen);
+  SelectObject(EFFECT_DC, pen);
   CyclicMovePoints(e.head);
   CyclicDrawSegments(e.head);
-  SelectObject(saverDC, GetStockObject(BLACK_PEN));
+  SelectObject(EFFECT_DC, GetStockObject(BLACK_PEN));
   DeleteObject(pen);
 
   if (e.tailDelay < CYCLIC_TAIL_NEVER && e.tailDelay < e.stepCounter) {
     // Black as a colour value, not a palette index.
     HPEN eraserPen = CreatePen(PS_SOLID, e.penWidth, RGB(0, 0, 0));
-    SelectObject(saverDC, eraserPen);
+    SelectObject(EFFECT_DC, eraserPen);
     CyclicMovePoints(e.eraser);
     CyclicDrawSegments(e.eraser);
-    SelectObject(saverDC, GetStockObject(BLACK_PEN));
+    SelectObject(EFFECT_DC, GetStockObject(BLACK_PEN));
     DeleteObject(eraserPen);
   } else {
     e.stepCounter = (int16_t)(e.stepCounter + 1);
@@ -283,7 +298,19 @@ int EffectEnd(void) {
   e.eraser = NULL;
   PaletteDestroy(e.animator);
   e.animator = NULL;
+#if !VARIANT_MODULE
+  // The module's device context belongs to its host.
   ReleaseDC(saverWindow, saverDC);
+#endif
   e.animatorCreated = 0;
   return 0;
 }
+
+#if VARIANT_MODULE
+// The next step ends the figure: it clears the window and starts a new one
+// from the host's current values.
+int EffectControlChanged(int) {
+  cyclicEngine.figureDone = 1;
+  return 0;
+}
+#endif

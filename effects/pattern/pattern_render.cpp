@@ -3,8 +3,8 @@
 // then the hold, and the end of the run.
 #include "effects/effect.h"
 #include "effects/pattern/pattern.h"
+#include "effects/effect_frame.h"
 #include "palette/palette.h"
-#include "shell/saver.h"
 
 // Shows the computed row y as a band of blockSize screen rows.
 static void PatternShowRow(int32_t y) {
@@ -13,7 +13,7 @@ static void PatternShowRow(int32_t y) {
   uint8_t* pixels = patternEngine.rowPixels;
 
   if (block == 1) {
-    SetDIBitsToDevice(saverDC, 0, y, (DWORD)(lastColumn + 1), 1, 0, 0, 0, 1, pixels,
+    SetDIBitsToDevice(EFFECT_DC, 0, y, (DWORD)(lastColumn + 1), 1, 0, 0, 0, 1, pixels,
                       patternEngine.rowBitmapInfo, DIB_PAL_COLORS);
   } else if (patternEngine.animator->lowColor) {
     // Without a palette device every block is painted with a brush of its
@@ -21,7 +21,7 @@ static void PatternShowRow(int32_t y) {
     for (int32_t x = 0; x <= lastColumn; x += block) {
       HBRUSH brush = CreateSolidBrush(PALETTEINDEX(pixels[x]));
       RECT rect = {x, y, x + block, y + block};
-      FillRect(saverDC, &rect, brush);
+      FillRect(EFFECT_DC, &rect, brush);
       DeleteObject(brush);
     }
   } else {
@@ -29,7 +29,7 @@ static void PatternShowRow(int32_t y) {
     // of the row and stretched over the band. The destination is lastColumn
     // pixels wide, so the last column waits for the final pass.
     for (int32_t k = 0; k * block <= lastColumn; k++) pixels[k] = pixels[k * block];
-    StretchDIBits(saverDC, 0, y, lastColumn, block, 0, 0, (int16_t)(lastColumn / block), 1,
+    StretchDIBits(EFFECT_DC, 0, y, lastColumn, block, 0, 0, (int16_t)(lastColumn / block), 1,
                   pixels, patternEngine.rowBitmapInfo, DIB_PAL_COLORS, SRCCOPY);
   }
 }

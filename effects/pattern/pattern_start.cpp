@@ -5,9 +5,8 @@
 #include "effects/effect.h"
 #include "effects/pattern/pattern.h"
 #include "effects/stain/dib_indices.h"
+#include "effects/effect_frame.h"
 #include "palette/palette.h"
-#include "shell/saver.h"
-#include "shell/settings.h"
 
 PatternEngine patternEngine;
 
@@ -21,7 +20,7 @@ bool PatternBuffersReady(void) {
 }
 
 int PatternAllocateBuffers(void) {
-  patternEngine.animator = PaletteCreate(saverDC);
+  patternEngine.animator = PaletteCreate(EFFECT_DC);
   patternEngine.lastColumn = (int16_t)(currentSettings->width - 1);
   patternEngine.lastRow = (int16_t)(currentSettings->height - 1);
 
@@ -91,11 +90,20 @@ int EffectStart(void) {
   }
   PaletteAnimator* animator = patternEngine.animator;
 
+#if VARIANT_MODULE
+  // The host's control 1 is the "Color" list, not a wave count: every
+  // picture draws 2 to 4 waves and a palette duration of 15 to 44 s, and
+  // the colour choice sets the palette flags at the first start of a run.
+  patternEngine.waveCount = (int16_t)(RandomNext() % 3 + 2);
+  animator->durationMs = (RandomNext() % 30 + 15) * 1000;
+  if (patternEngine.started == 0) PaletteApplyColorChoice(animator, (WORD)currentSettings->value1);
+#else
   patternEngine.waveCount = (int16_t)currentSettings->value1;
   animator->durationMs = (int32_t)saverOptions.paletteDurationSec * 1000;
   if (patternEngine.started == 0) {
     PaletteSetMode(animator, (PAL_INT)saverOptions.paletteMode, (PAL_INT)saverOptions.shifted);
   }
+#endif
   // In unsigned arithmetic so that a value outside its slider's range
   // wraps instead of overflowing.
   patternEngine.tickPeriodMs = (int32_t)(101u - (uint32_t)currentSettings->value2);
@@ -223,3 +231,15 @@ void PatternDistort(int32_t* x, int32_t* y, int32_t mode) {
   *x = newX;
   *y = newY;
 }
+
+#if VARIANT_MODULE
+// A changed host control starts a new picture from the current values at
+// once, drawn over the old one; before the first start it does nothing.
+int EffectControlChanged(int) {
+  if (patternEngine.started) {
+    EffectStart();
+    patternEngine.holdUntil = GetTickCount();
+  }
+  return 0;
+}
+#endif

@@ -12,9 +12,8 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "effects/effect_frame.h"
 #include "effects/stain/dib_indices.h"
-#include "shell/saver.h"
-#include "shell/settings.h"
 
 // r x PLASMA_RANDOM_SCALE - 0.5 spans -0.5..0.5 for the draws 0..32767.
 #define PLASMA_RANDOM_SCALE (1.0f / 32767.0f)
@@ -136,7 +135,7 @@ void PlasmaSubdivide(PLASMA_INT x1, PLASMA_INT y1, PLASMA_INT x2, PLASMA_INT y2)
 }
 
 void PlasmaShowImage(void) {
-  SetDIBitsToDevice(saverDC, 0, 0, (DWORD)currentSettings->width,
+  SetDIBitsToDevice(EFFECT_DC, 0, 0, (DWORD)currentSettings->width,
                     (DWORD)currentSettings->height, 0, 0, 0, (UINT)currentSettings->height,
                     plasmaEngine.imageBits, plasmaEngine.bitmapInfo, DIB_PAL_COLORS);
 }
@@ -148,12 +147,25 @@ int EffectStart(void) {
 
   // A run whose buffers could not be had keeps the animator it made, so a
   // later start must not make a second one.
-  if (!e.started && e.animator == NULL) e.animator = PaletteCreate(saverDC);
+  if (!e.started && e.animator == NULL) e.animator = PaletteCreate(EFFECT_DC);
 
   int32_t roughness = currentSettings->value1;
   if (roughness == PLASMA_ROUGHNESS_RANDOM) roughness = RandomNext() % 60 + 20;
   e.roughnessFactor = (float)((double)roughness * (double)PLASMA_ROUGHNESS_SCALE);
 
+#if VARIANT_MODULE
+  // The host's controls: display time, palette time and the "Color" list;
+  // the tick period and the gradient are drawn for every image.
+  e.imageDurationMs = (uint32_t)(int32_t)currentSettings->value2 * 1000u;
+  int32_t paletteSeconds = currentSettings->value3;
+  e.tickPeriodMs = RandomNext() % 30 + 10;
+  e.gradient = RandomNext() % 10 + 4;
+  PaletteApplyColorChoice(e.animator, (WORD)currentSettings->value4);
+  if (e.animator != NULL) {
+    e.animator->durationMs = paletteSeconds * 1000;
+    e.animator->waveLocked = 0;
+  }
+#else
   e.tickPeriodMs = 101 - currentSettings->value2;
   e.gradient = currentSettings->value3;
   e.imageDurationMs = (uint32_t)(int32_t)currentSettings->value4 * 1000u;
@@ -163,6 +175,7 @@ int EffectStart(void) {
     e.animator->durationMs = (int32_t)saverOptions.paletteDurationSec * 1000;
     e.animator->waveLocked = 0;
   }
+#endif
   PaletteSetFrequencyRange(e.animator, (int16_t)e.gradient);
   PaletteSetRampDecay(e.animator, 0.9f, 0.09f);
 
@@ -241,10 +254,19 @@ int EffectEnd(void) {
   if (e.animator != NULL) PaletteDestroy(e.animator);
   e.animator = NULL;
   e.started = 0;
+#if !VARIANT_MODULE
+  // The module's device context belongs to its host.
   ReleaseDC(saverWindow, saverDC);
+#endif
 #if VARIANT_SAVER16
   return -1;
 #else
   return 0;
 #endif
 }
+
+#if VARIANT_MODULE
+// The engine reads the host's values again for every image: a changed
+// control needs nothing of its own.
+int EffectControlChanged(int) { return 0; }
+#endif

@@ -5,9 +5,8 @@
 
 #include <cmath>
 
+#include "effects/effect_frame.h"
 #include "effects/stain/dib_indices.h"
-#include "shell/saver.h"
-#include "shell/settings.h"
 
 // The 16-bit saver reports -1 from every hook but a failed EffectAllocate;
 // the shell ignores the results either way.
@@ -225,12 +224,25 @@ int EffectStart(void) {
   stainEngine.stainType = static_cast<STAIN_INT>(stainType);
   stainEngine.holdMs = static_cast<int32_t>(static_cast<uint32_t>(delay) * 1000u);
 
-  if (stainEngine.firstImageDone == 0) stainEngine.animator = PaletteCreate(saverDC);
+  if (stainEngine.firstImageDone == 0) stainEngine.animator = PaletteCreate(EFFECT_DC);
   PaletteAnimator* animator = stainEngine.animator;
+#if VARIANT_MODULE
+  // No settings file: every picture draws its palette duration (15 to 44 s),
+  // a mode (used by the first picture only) and the shift flag.
+  int32_t durationMs = (RandomNext() % 30 + 15) * 1000;
+  PAL_INT paletteMode = static_cast<PAL_INT>(RandomNext() % 5);
+  PAL_INT shifted = static_cast<PAL_INT>(RandomNext() % 2);
+  if (animator != NULL) {
+    animator->durationMs = durationMs;
+    animator->shifted = shifted;
+  }
+#else
+  PAL_INT paletteMode = static_cast<PAL_INT>(saverOptions.paletteMode);
   if (animator != NULL) {
     animator->durationMs = saverOptions.paletteDurationSec * 1000;
     animator->shifted = static_cast<PAL_INT>(saverOptions.shifted);
   }
+#endif
 
   if (stainEngine.stainType > STAIN_BUBBLE2) {
     stainEngine.nodeCount =
@@ -263,8 +275,7 @@ int EffectStart(void) {
   }
 
   if (stainEngine.firstImageDone == 0) {
-    PaletteSetMode(animator, static_cast<PAL_INT>(saverOptions.paletteMode),
-                   animator != NULL ? animator->shifted : 0);
+    PaletteSetMode(animator, paletteMode, animator != NULL ? animator->shifted : 0);
   }
   PaletteSetRampDecay(animator, STAIN_RAMP_BASE, STAIN_RAMP_SPREAD);
   PaletteSetFrequencyRange(animator, static_cast<int16_t>(stainEngine.density));
@@ -295,11 +306,11 @@ int EffectStep(void) {
 
   StainComputeRow(stainEngine.row);
   // Pixels 0..width-2 of the row; the last column stays black.
-  SetDIBitsToDevice(saverDC, 0, stainEngine.row, static_cast<DWORD>(stainEngine.lastColumn), 1, 0, 0,
+  SetDIBitsToDevice(EFFECT_DC, 0, stainEngine.row, static_cast<DWORD>(stainEngine.lastColumn), 1, 0, 0,
                     0, 1, stainRowBuffer, stainRowBitmap, DIB_PAL_COLORS);
   // The mirrored preview of the upper half in the lower half.
   if (stainEngine.row < stainEngine.lastRow / 2) {
-    SetDIBitsToDevice(saverDC, 0, stainEngine.lastRow - stainEngine.row,
+    SetDIBitsToDevice(EFFECT_DC, 0, stainEngine.lastRow - stainEngine.row,
                       static_cast<DWORD>(stainEngine.lastColumn), 1, 0, 0, 0, 1, stainRowBuffer,
                       stainRowBitmap, DIB_PAL_COLORS);
   }
@@ -326,7 +337,20 @@ int EffectEnd(void) {
   ClearScreen();
   if (stainEngine.animator != NULL) PaletteDestroy(stainEngine.animator);
   stainEngine.animator = NULL;
+#if !VARIANT_MODULE
+  // The module's device context belongs to its host.
   ReleaseDC(saverWindow, saverDC);
+#endif
   stainEngine.firstImageDone = 0;
   return STAIN_HOOK_DONE;
 }
+
+#if VARIANT_MODULE
+// The next step starts a new picture from the host's current values, at
+// once and over the old picture at whatever row it had reached.
+int EffectControlChanged(int) {
+  stainEngine.newImageRequested = 1;
+  stainEngine.holdUntil = GetTickCount();
+  return 0;
+}
+#endif

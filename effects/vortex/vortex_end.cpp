@@ -1,13 +1,14 @@
 // The EffectEnd shared by the Vortex and Polygon effects.
 #include "effects/vortex/vortex_end.h"
 
-#include "shell/saver.h"
+#include "effects/effect_frame.h"
 
 int EffectEnd(void) {
   ClearScreen();
   PaletteDestroy(*effectEndState.animator);
 #if !VARIANT_MODULE
-  ReleaseDC(saverWindow, saverDC);  // a module's device context is its host's
+  // The module's device context belongs to its host.
+  ReleaseDC(saverWindow, saverDC);
 #endif
   *effectEndState.firstImageFlag = 0;
 #if VARIANT_SAVER16

@@ -26,3 +26,46 @@ void SubForgetStringTables(HINSTANCE instance);
     SubRegisterImageStringTable(table, sizeof(table) / sizeof((table)[0]));         \
     return 0;                                                                       \
   }()
+
+// Raw resources of numeric types (the records and texts of a module): a
+// resource file lists them in a table and registers it with
+// SUB_RESOURCE_TABLE under the instance of the image that holds it;
+// FindResource, LoadResource, LockResource and SizeofResource then find them
+// through that instance. The registration ends when the image is unloaded.
+struct SubRawResource {
+  UINT type;
+  UINT id;
+  const void* bytes;
+  DWORD size;
+};
+
+void SubRegisterImageResources(const SubRawResource* table, size_t count);
+void SubForgetImageResources(const SubRawResource* table);
+
+struct SubResourceRegistration {
+  const SubRawResource* table;
+  SubResourceRegistration(const SubRawResource* t, size_t count) : table(t) {
+    SubRegisterImageResources(t, count);
+  }
+  ~SubResourceRegistration() { SubForgetImageResources(table); }
+  SubResourceRegistration(const SubResourceRegistration&) = delete;
+  SubResourceRegistration& operator=(const SubResourceRegistration&) = delete;
+};
+
+#define SUB_RESOURCE_TABLE(table)                                    \
+  [[maybe_unused]] static const SubResourceRegistration              \
+      subResourceTableRegistered_(table, sizeof(table) / sizeof((table)[0]))
+
+// What the header of a library module tells its loader: the module name,
+// the description and the initial size of the local heap, which the loader
+// hands to the library's initialisation entry. Exported under the name
+// SubModuleHeaderRecord.
+struct SubModuleHeader {
+  const char* moduleName;
+  const char* description;
+  WORD heapSize;
+};
+
+#define SUB_MODULE_HEADER(name, description, heapSize)                              \
+  extern "C" __attribute__((visibility("default"))) const SubModuleHeader          \
+      SubModuleHeaderRecord = {name, description, heapSize}

@@ -62,6 +62,26 @@ BOOL WritePrivateProfileString(LPCSTR section, LPCSTR key, LPCSTR value, LPCSTR 
 // NULL names the program itself.
 HMODULE GetModuleHandle(LPCSTR moduleName);
 
+// ---- Resources of a library ---------------------------------------------
+// Raw resources of numeric types, found by MAKEINTRESOURCE id and type in
+// the image of the given instance (NULL: the program). LoadResource gives
+// the resource's memory, LockResource its address; both NULL for a wrong
+// or stale handle. The bytes stay valid while the library is loaded.
+HRSRC FindResource(HINSTANCE instance, LPCSTR name, LPCSTR type);
+HGLOBAL LoadResource(HINSTANCE instance, HRSRC resource);
+LPVOID LockResource(HGLOBAL resourceData);
+DWORD SizeofResource(HINSTANCE instance, HRSRC resource);
+
+// ---- 16-bit handle words ----------------------------------------------------
+// The 16-bit libraries keep handles in 16-bit words of records they share
+// with their host. Handles here are wider, so such a field holds the
+// handle's word: HandleToWord16 gives a live handle its word (the same word
+// for as long as the handle lives; 0 for NULL or a dead handle),
+// HandleFromWord16 the live handle of a word (NULL for 0, an unknown word
+// or a handle that has died since).
+WORD HandleToWord16(HANDLE handle);
+HANDLE HandleFromWord16(WORD word);
+
 // ---- The C runtime's random generator -------------------------------------
 // One generator for the whole program: state = state * 214013 + 2531011
 // (mod 2^32); each draw returns bits 16..30 of the new state (0..32767).

@@ -11,7 +11,8 @@
 #define FAR
 #define NEAR
 #define PASCAL
-#define EXPORT
+// An exported entry point of a library: seen by the loader and the host.
+#define EXPORT __attribute__((visibility("default")))
 
 #ifndef TRUE
 #define TRUE 1
@@ -70,6 +71,7 @@ SUB_DECLARE_HANDLE(HMENU);
 SUB_DECLARE_HANDLE(HICON);
 SUB_DECLARE_HANDLE(HCURSOR);
 SUB_DECLARE_HANDLE(HFONT);
+SUB_DECLARE_HANDLE(HRSRC);
 typedef HINSTANCE HMODULE;
 
 typedef struct tagRECT {

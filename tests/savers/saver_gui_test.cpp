@@ -72,6 +72,18 @@ const SaverProgram kPrograms[] = {
 #ifdef EDDY_PATH
     {"Eddy", EDDY_PATH, "", KeyWay::ToTheWindow},
 #endif
+#ifdef BEZIER32_PATH
+    {"bezier32", BEZIER32_PATH, "Screen Saver", KeyWay::Keyboard},
+#endif
+#ifdef ARC_PATH
+    {"Arc", ARC_PATH, "", KeyWay::Keyboard},
+#endif
+#ifdef POLYGON32_PATH
+    {"polygon32", POLYGON32_PATH, "Screen Saver", KeyWay::Keyboard},
+#endif
+#ifdef GEM_PATH
+    {"Gem", GEM_PATH, "", KeyWay::Keyboard},
+#endif
 };
 
 class SaverOnDisplay : public ::testing::TestWithParam<SaverProgram> {};

@@ -1,0 +1,189 @@
+// The graphics-module host's command line.
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+
+#include "host/host.h"
+
+namespace {
+
+const char kUsage[] =
+    "usage: modulehost MODULE [options]\n"
+    "  Loads the graphics module library MODULE and runs it full screen.\n"
+    "  --describe            print the module's controls and texts, run nothing\n"
+    "  --set N=V             control N (1..4) starts at V (a slider value or a\n"
+    "                        0-based item index); default: its initial value\n"
+    "  --period MS           milliseconds between two steps (default 10)\n"
+    "  --windowed WxH        a window of W x H pixels instead of the full screen\n"
+    "  --headless            no display: steps on a virtual clock, PNG frames\n"
+    "  Headless only:\n"
+    "  --size WxH            the drawing area (default 640x480)\n"
+    "  --steps N             step messages to send (default 100)\n"
+    "  --start-tick T        the virtual clock's start (default 0)\n"
+    "  --display-bits B      8 (palette device, the default), 4, 16, 24 or 32\n"
+    "  --png FILE            the last frame, as a PNG file\n"
+    "  --frames-every K      every K-th step's frame ...\n"
+    "  --frames PATTERN      ... to PATTERN, its one %d (or %0Nd) the step\n"
+    "  --change K:N=V        before step K, control N takes V (the module is told)\n"
+    "  Keys in the window: Up/Down choose a control, Left/Right step its value,\n"
+    "  C clears the picture, Escape ends.\n";
+
+bool parseInt(const char* text, long lo, long hi, int* out) {
+  if (!text || !*text) return false;
+  char* end = nullptr;
+  const long value = std::strtol(text, &end, 10);
+  if (*end != '\0' || value < lo || value > hi) return false;
+  *out = static_cast<int>(value);
+  return true;
+}
+
+bool parseSize(const char* text, int* width, int* height) {
+  if (!text) return false;
+  const char* x = std::strchr(text, 'x');
+  if (!x) return false;
+  const std::string w(text, x);
+  return parseInt(w.c_str(), 1, 16384, width) && parseInt(x + 1, 1, 16384, height);
+}
+
+// N=V: a control number 1..4 and a 16-bit value.
+bool parseSetting(const char* text, int* index, int* value) {
+  if (!text) return false;
+  const char* eq = std::strchr(text, '=');
+  if (!eq) return false;
+  const std::string n(text, eq);
+  if (!parseInt(n.c_str(), 1, 4, index)) return false;
+  --*index;
+  return parseInt(eq + 1, -32768, 32767, value);
+}
+
+// One %d or %0Nd (N a digit), and no other % but %%.
+bool validPattern(const std::string& pattern) {
+  int conversions = 0;
+  for (size_t i = 0; i < pattern.size(); ++i) {
+    if (pattern[i] != '%') continue;
+    if (i + 1 < pattern.size() && pattern[i + 1] == '%') return false;
+    size_t j = i + 1;
+    if (j < pattern.size() && pattern[j] == '0') {
+      if (j + 1 >= pattern.size() || pattern[j + 1] < '1' || pattern[j + 1] > '9') return false;
+      j += 2;
+    }
+    if (j >= pattern.size() || pattern[j] != 'd') return false;
+    ++conversions;
+    i = j;
+  }
+  return conversions == 1;
+}
+
+int usageError(const std::string& reason) {
+  std::fprintf(stderr, "modulehost: %s\n%s", reason.c_str(), kUsage);
+  return 2;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  std::string path;
+  bool describe = false;
+  bool valueGiven[4] = {false, false, false, false};
+  host::RunOptions options;
+  for (int i = 1; i < argc; ++i) {
+    const std::string arg = argv[i];
+    const char* next = i + 1 < argc ? argv[i + 1] : nullptr;
+    auto needs = [&](bool ok) {
+      if (ok) ++i;
+      return ok;
+    };
+    if (arg == "--help" || arg == "-h") {
+      std::fputs(kUsage, stdout);
+      return 0;
+    } else if (arg == "--describe") {
+      describe = true;
+    } else if (arg == "--headless") {
+      options.headless = true;
+    } else if (arg == "--set") {
+      int index = 0, value = 0;
+      if (!needs(parseSetting(next, &index, &value))) return usageError("--set needs N=V");
+      options.values[index] = value;
+      valueGiven[index] = true;
+    } else if (arg == "--period") {
+      int ms = 0;
+      if (!needs(parseInt(next, 1, 1000, &ms))) return usageError("--period needs 1..1000");
+      options.periodMs = static_cast<UINT>(ms);
+    } else if (arg == "--windowed") {
+      if (!needs(parseSize(next, &options.windowWidth, &options.windowHeight)))
+        return usageError("--windowed needs WxH");
+      options.windowed = true;
+    } else if (arg == "--size") {
+      if (!needs(parseSize(next, &options.width, &options.height)))
+        return usageError("--size needs WxH");
+    } else if (arg == "--steps") {
+      if (!needs(parseInt(next, 0, 100000000, &options.steps))) return usageError("--steps needs N >= 0");
+    } else if (arg == "--start-tick") {
+      int tick = 0;
+      if (!needs(parseInt(next, 0, 2147483647, &tick))) return usageError("--start-tick needs T >= 0");
+      options.startTick = static_cast<DWORD>(tick);
+    } else if (arg == "--display-bits") {
+      int bits = 0;
+      if (!needs(parseInt(next, 4, 32, &bits)) ||
+          (bits != 4 && bits != 8 && bits != 16 && bits != 24 && bits != 32))
+        return usageError("--display-bits needs 4, 8, 16, 24 or 32");
+      options.displayBits = bits;
+    } else if (arg == "--png") {
+      if (!needs(next && *next)) return usageError("--png needs a file");
+      options.pngPath = next;
+    } else if (arg == "--frames-every") {
+      if (!needs(parseInt(next, 1, 100000000, &options.framesEvery)))
+        return usageError("--frames-every needs K >= 1");
+    } else if (arg == "--frames") {
+      if (!needs(next && validPattern(next)))
+        return usageError("--frames needs a pattern with one %d or %0Nd");
+      options.framesPattern = next;
+    } else if (arg == "--change") {
+      host::ControlChange change;
+      const char* colon = next ? std::strchr(next, ':') : nullptr;
+      const std::string step = colon ? std::string(next, colon) : std::string();
+      if (!needs(colon && parseInt(step.c_str(), 1, 100000000, &change.step) &&
+                 parseSetting(colon + 1, &change.index, &change.value)))
+        return usageError("--change needs K:N=V");
+      options.changes.push_back(change);
+    } else if (!arg.empty() && arg[0] == '-') {
+      return usageError("unknown option " + arg);
+    } else if (path.empty()) {
+      path = arg;
+    } else {
+      return usageError("one module at a time");
+    }
+  }
+  if (path.empty()) return usageError("which module?");
+  if ((options.framesEvery > 0) != !options.framesPattern.empty())
+    return usageError("--frames-every and --frames go together");
+  if (!options.headless && (options.framesEvery > 0 || !options.pngPath.empty() ||
+                            !options.changes.empty()))
+    return usageError("--png, --frames and --change are for --headless runs");
+
+  host::HostRecord record;
+  if (!record.ok()) {
+    std::fprintf(stderr, "modulehost: no memory for the host's record\n");
+    return 1;
+  }
+  host::Module module;
+  std::string error;
+  if (!host::LoadModule(path, record, &module, &error)) {
+    std::fprintf(stderr, "modulehost: %s\n", error.c_str());
+    return 1;
+  }
+  for (int i = 0; i < 4; ++i)
+    if (!valueGiven[i]) options.values[i] = module.controls[i].initialValue;
+
+  int status = 0;
+  if (describe) {
+    std::fputs(host::DescribeModule(module).c_str(), stdout);
+  } else if (options.headless) {
+    status = host::RunHeadless(module, record, options);
+  } else {
+    status = host::RunOnDisplay(module, record, options);
+  }
+  host::UnloadModule(module);
+  return status;
+}
