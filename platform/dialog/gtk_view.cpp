@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "dialog/gtk_view_testing.h"
+#include "library_allocations.h"
 #include "scrnsave.h"
 
 namespace sub {
@@ -532,23 +533,10 @@ void fitTexts(const SubDialogTemplate& t, SIZE* base) {
 }
 
 GdkPixbuf* iconPixbuf(const SubIconResource& icon, int size) {
-  GdkPixbuf* small = gdk_pixbuf_new(GDK_COLORSPACE_RGB, TRUE, 8, icon.width, icon.height);
-  gdk_pixbuf_fill(small, 0);
-  guchar* pixels = gdk_pixbuf_get_pixels(small);
-  const int stride = gdk_pixbuf_get_rowstride(small);
-  for (int y = 0; y < icon.height; ++y) {
-    const char* row = icon.rows[y];
-    for (int x = 0; x < icon.width && row[x]; ++x) {
-      const char* at = std::strchr(icon.legend, row[x]);
-      if (row[x] == ' ' || !at) continue;
-      const COLORREF colour = icon.colours[at - icon.legend];
-      guchar* p = pixels + y * stride + x * 4;
-      p[0] = static_cast<guchar>(colour & 0xFF);
-      p[1] = static_cast<guchar>((colour >> 8) & 0xFF);
-      p[2] = static_cast<guchar>((colour >> 16) & 0xFF);
-      p[3] = 255;
-    }
-  }
+  std::vector<uint8_t> pixels = IconRgba(icon);
+  GdkPixbuf* small = gdk_pixbuf_new_from_data(pixels.data(), GDK_COLORSPACE_RGB, TRUE, 8, icon.width,
+                                              icon.height, icon.width * 4, nullptr, nullptr);
+  // Blocks of pixels, as the icon was drawn.
   GdkPixbuf* big = gdk_pixbuf_scale_simple(small, size, size, GDK_INTERP_NEAREST);
   g_object_unref(small);
   return big;
@@ -587,6 +575,7 @@ class GtkDialogView : public DialogView {
   }
 
   SIZE baseUnits(const SubDialogTemplate& t) override {
+    LibraryAllocations fonts;  // the first layout loads the font configuration
     PangoFontDescription* font = dialogFont(t);
     PangoContext* context = gdk_pango_context_get();
     PangoLayout* layout = pango_layout_new(context);
@@ -612,6 +601,33 @@ class GtkDialogView : public DialogView {
     if (!t) return false;
     ShownDialog d;
     d.dialog = dialog;
+    show(d, *t);
+
+    // GTK draws inside its loop, and the font configuration keeps what it
+    // loads there; the manager's side of the user's actions is checked for
+    // leaks by its tests without a display.
+    while (!DialogEnded(dialog)) {
+      LibraryAllocations drawing;
+      gtk_main_iteration();
+    }
+
+    for (Shown* s : d.controls) {
+      stopRepeat(s);
+      shownControls().erase(s->control);
+      if (s->radioNone) g_object_unref(s->radioNone);
+      delete s;
+    }
+    shownDialogs().erase(dialog);
+    LibraryAllocations teardown;
+    gtk_widget_destroy(d.window);
+    while (gtk_events_pending()) gtk_main_iteration();
+    return true;
+  }
+
+  // Makes the dialog's window and its widgets and shows them.
+  void show(ShownDialog& d, const SubDialogTemplate& t) {
+    LibraryAllocations making;
+    const HWND dialog = d.dialog;
     d.window = gtk_window_new(GTK_WINDOW_TOPLEVEL);
     gtk_widget_set_name(d.window, "saver-dialog");
     gtk_window_set_resizable(GTK_WINDOW(d.window), FALSE);
@@ -622,7 +638,7 @@ class GtkDialogView : public DialogView {
     gtk_window_set_title(GTK_WINDOW(d.window), caption);
     setIcon(GTK_WINDOW(d.window));
     GtkWidget* fixed = gtk_fixed_new();
-    const RECT size = DialogUnitsToPixels(dialog, 0, 0, t->cx, t->cy);
+    const RECT size = DialogUnitsToPixels(dialog, 0, 0, t.cx, t.cy);
     gtk_widget_set_size_request(fixed, size.right, size.bottom);
     gtk_container_add(GTK_CONTAINER(d.window), fixed);
     shownDialogs()[dialog] = &d;
@@ -657,19 +673,6 @@ class GtkDialogView : public DialogView {
     gtk_widget_show_all(d.window);
     for (Shown* s : d.controls) syncControl(s);  // the focus, now that the widgets are shown
     gtk_window_present(GTK_WINDOW(d.window));
-
-    while (!DialogEnded(dialog)) gtk_main_iteration();
-
-    for (Shown* s : d.controls) {
-      stopRepeat(s);
-      shownControls().erase(s->control);
-      if (s->radioNone) g_object_unref(s->radioNone);
-      delete s;
-    }
-    shownDialogs().erase(dialog);
-    gtk_widget_destroy(d.window);
-    while (gtk_events_pending()) gtk_main_iteration();
-    return true;
   }
 
   void controlChanged(HWND control) override {
@@ -685,7 +688,10 @@ class GtkDialogView : public DialogView {
     GtkWidget* box = gtk_message_dialog_new(parent, GTK_DIALOG_MODAL, kind, GTK_BUTTONS_OK, "%s",
                                             text);
     gtk_window_set_title(GTK_WINDOW(box), caption);
-    gtk_dialog_run(GTK_DIALOG(box));
+    {
+      LibraryAllocations drawing;
+      gtk_dialog_run(GTK_DIALOG(box));
+    }
     gtk_widget_destroy(box);
     return IDOK;
   }
@@ -697,6 +703,7 @@ class GtkDialogView : public DialogView {
 }  // namespace
 
 std::unique_ptr<DialogView> DialogCreateGtkView(std::string* error) {
+  LibraryAllocations setup;
   if (!gtk_init_check(nullptr, nullptr)) {
     if (error) *error = "there is no display to show the dialog on";
     return nullptr;

@@ -102,6 +102,7 @@ TEST(GtkDialog, StainSetupDialogOnTheDisplay) {
   if (!display.unavailable().empty()) GTEST_SKIP() << display.unavailable();
   if (!HaveXdotool()) GTEST_SKIP() << "xdotool is not installed";
   TempWindowsDir settings;
+  g_setenv("NO_AT_BRIDGE", "1", TRUE);  // no accessibility bus on a test display
   hMainInstance = GetModuleHandle(nullptr);
   std::string error;
   auto view = sub::DialogCreateGtkView(&error);
