@@ -324,10 +324,6 @@ TEST_F(DialogTest, AProcedureThatTakesTheFocusItselfKeepsIt) {
   });
 }
 
-}  // namespace
-
-namespace {
-
 // A dialog opened from a dialog's command, modally, and the focus given
 // back with WM_NEXTDLGCTL when it has closed (as the password button of
 // the 16-bit setup dialog does).
