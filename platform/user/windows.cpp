@@ -184,7 +184,7 @@ BOOL UnregisterClass(LPCSTR className, HINSTANCE) {
 }
 
 HWND CreateWindowEx(DWORD exStyle, LPCSTR className, LPCSTR windowName, DWORD style, int x,
-                    int y, int width, int height, HWND parent, HMENU, HINSTANCE instance,
+                    int y, int width, int height, HWND parent, HMENU menu, HINSTANCE instance,
                     LPVOID param) {
   sub::registry().nativeFailed = false;
   auto windowClass = sub::findClass(className);
@@ -212,6 +212,8 @@ HWND CreateWindowEx(DWORD exStyle, LPCSTR className, LPCSTR windowName, DWORD st
   w->title = windowName ? windowName : "";
   w->rect = {x, y, x + width, y + height};
   w->parent = parent;
+  // A child's menu argument is its id.
+  if (style & WS_CHILD) w->id = static_cast<int>(reinterpret_cast<intptr_t>(menu));
   // Without the memory for its client area there is no window: NULL, and
   // no message reaches the window procedure.
   w->surface = sub::SurfaceCreate(width, height);
