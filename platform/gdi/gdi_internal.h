@@ -1,7 +1,7 @@
 // Internal contract of the graphics calls: the objects behind GDI handles,
 // the device context, colour resolution and clipping. Shared by the files
-// of platform/gdi/ (device contexts, objects, palettes, blits, and later
-// shapes, regions and bitmaps).
+// of platform/gdi/ (device contexts, objects, palettes, lines, shapes,
+// regions, bitmaps and blits).
 #pragma once
 
 #include <cstdint>
@@ -11,12 +11,13 @@
 #include "handles.h"
 #include "surface.h"
 #include "win_gdi.h"
+#include "win_gdi_draw.h"
 
 namespace sub::gdi {
 
 // Every object a GDI handle names derives from GdiObject (brushes, pens,
-// palettes, and later bitmaps and regions), so DeleteObject can refuse an
-// object that a device context still holds.
+// palettes, bitmaps and regions), so DeleteObject can refuse an object that
+// a device context still holds.
 struct GdiObject : Object {
   int selections = 0;  // device contexts that have it selected
 };
@@ -42,15 +43,46 @@ struct Palette : GdiObject {
   bool mapped = false;
 };
 
-// A device context: a window's (WindowDc) or, later, a memory one
-// (MemoryDc); both kinds share this record.
+// A bitmap: pixels in the format of the device it was made for. A memory
+// device context draws on the surface of the bitmap selected into it.
+struct Bitmap : GdiObject {
+  static constexpr HandleKind kKind = HandleKind::Bitmap;
+  std::shared_ptr<Surface> surface;
+};
+
+// A set of pixels as rows of spans: bands of consecutive rows that share
+// the same spans, top to bottom, each band's spans sorted and disjoint,
+// [xs[2i], xs[2i + 1]). Adjacent bands never hold the same spans, and no
+// band is empty.
+struct RegionBand {
+  int32_t top = 0;
+  int32_t bottom = 0;
+  std::vector<int32_t> xs;
+};
+struct RegionData {
+  std::vector<RegionBand> bands;
+  RECT bounds = {0, 0, 0, 0};  // of every span; empty for an empty region
+};
+
+struct Region : GdiObject {
+  static constexpr HandleKind kKind = HandleKind::Region;
+  RegionData data;
+};
+
+// A device context: a window's (WindowDc) or a memory one (MemoryDc); both
+// kinds share this record.
 struct DeviceContext : Object {
   std::shared_ptr<Surface> surface;
   HBRUSH brush = nullptr;
   HPEN pen = nullptr;
   HPALETTE palette = nullptr;
+  HBITMAP bitmap = nullptr;  // memory contexts: the bitmap drawn on
   bool paletteBackground = false;  // forceBackground of the last SelectPalette
   int stretchMode = BLACKONWHITE;
+  int polyFillMode = ALTERNATE;
+  POINT position = {0, 0};  // the current position of MoveToEx and LineTo
+  // The clip region, a copy of the one selected (null: the whole surface).
+  std::shared_ptr<const RegionData> clip;
 };
 
 // The device context behind a handle of either DC kind, null when wrong or
@@ -65,6 +97,9 @@ HGDIOBJ StockObject(int index);
 void SelectDefaults(DeviceContext& dc);
 // Drops every selection a context holds (before it dies or is reset).
 void ReleaseSelections(DeviceContext& dc);
+// SelectObject of a bitmap (bitmaps.cpp): the previous bitmap, or null when
+// dc is no memory context or the bitmap is held by another one.
+HGDIOBJ SelectBitmap(DeviceContext& dc, HBITMAP bitmap);
 
 // ---- Palette device (palette.cpp) ----------------------------------------
 // True while the screen is the 8-bit palette device.
@@ -98,22 +133,59 @@ inline uint32_t BlackValue(int /*bytesPerPixel*/) { return 0; }  // index 0 is b
 inline uint32_t WhiteValue(int bytesPerPixel) { return bytesPerPixel == 1 ? 255u : 0xFFFFFFu; }
 
 // ---- Clipping ------------------------------------------------------------
+// The rectangle a context may draw in at all: the surface, narrowed to the
+// bounds of the clip region.
+inline RECT ClipBounds(const DeviceContext& dc) {
+  RECT r = {0, 0, dc.surface->width, dc.surface->height};
+  if (dc.clip != nullptr) {
+    const RECT& b = dc.clip->bounds;
+    if (b.left > r.left) r.left = b.left;
+    if (b.top > r.top) r.top = b.top;
+    if (b.right < r.right) r.right = b.right;
+    if (b.bottom < r.bottom) r.bottom = b.bottom;
+  }
+  return r;
+}
+
+// The first band of a region whose rows reach below row y.
+const RegionBand* FirstBandBelow(const RegionData& region, int64_t y);
+
 // Calls span(y, x0, x1) for each row of the rectangle [left, right) x
-// [top, bottom) that the context may draw on: today the surface's bounds;
-// a clip region later narrows the spans here, so every drawing call clips
-// the same way. Returns true when any span was visited.
+// [top, bottom) that the context may draw on: the surface's bounds and the
+// spans of the clip region. Every drawing call clips here, and only here.
+// Returns true when any span was visited.
 template <class SpanFn>
 bool ForEachClippedSpan(const DeviceContext& dc, int64_t left, int64_t top, int64_t right,
                         int64_t bottom, SpanFn&& span) {
-  const Surface& s = *dc.surface;
-  if (left < 0) left = 0;
-  if (top < 0) top = 0;
-  if (right > s.width) right = s.width;
-  if (bottom > s.height) bottom = s.height;
+  const RECT b = ClipBounds(dc);
+  if (left < b.left) left = b.left;
+  if (top < b.top) top = b.top;
+  if (right > b.right) right = b.right;
+  if (bottom > b.bottom) bottom = b.bottom;
   if (left >= right || top >= bottom) return false;
-  for (int64_t y = top; y < bottom; ++y)
-    span(static_cast<int>(y), static_cast<int>(left), static_cast<int>(right));
-  return true;
+  if (dc.clip == nullptr) {
+    for (int64_t y = top; y < bottom; ++y)
+      span(static_cast<int>(y), static_cast<int>(left), static_cast<int>(right));
+    return true;
+  }
+  bool any = false;
+  const RegionData& region = *dc.clip;
+  const RegionBand* end = region.bands.data() + region.bands.size();
+  for (const RegionBand* band = FirstBandBelow(region, top); band != end && band->top < bottom;
+       ++band) {
+    const int64_t y0 = band->top > top ? band->top : top;
+    const int64_t y1 = band->bottom < bottom ? band->bottom : bottom;
+    for (int64_t y = y0; y < y1; ++y) {
+      for (size_t i = 0; i + 1 < band->xs.size(); i += 2) {
+        const int64_t x0 = band->xs[i] > left ? band->xs[i] : left;
+        const int64_t x1 = band->xs[i + 1] < right ? band->xs[i + 1] : right;
+        if (x0 >= x1) continue;
+        any = true;
+        span(static_cast<int>(y), static_cast<int>(x0), static_cast<int>(x1));
+      }
+    }
+  }
+  return any;
 }
 
 }  // namespace sub::gdi

@@ -103,6 +103,9 @@ void SelectDefaults(DeviceContext& dc) {
   dc.palette = static_cast<HPALETTE>(StockObject(DEFAULT_PALETTE));
   dc.paletteBackground = false;
   dc.stretchMode = BLACKONWHITE;
+  dc.polyFillMode = ALTERNATE;
+  dc.position = POINT{0, 0};
+  dc.clip = nullptr;
 }
 
 void ReleaseSelections(DeviceContext& dc) {
@@ -138,6 +141,8 @@ HGDIOBJ SelectObject(HDC hdc, HGDIOBJ object) {
       previous = dc->pen;
       dc->pen = static_cast<HPEN>(object);
       break;
+    case HandleKind::Bitmap:
+      return SelectBitmap(*dc, static_cast<HBITMAP>(object));
     default:
       // Palettes go through SelectPalette; anything else is no object.
       return nullptr;

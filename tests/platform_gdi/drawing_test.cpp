@@ -7,42 +7,6 @@
 namespace gdi_test {
 namespace {
 
-// A canvas whose pixels all differ (index x + 8y + 20) and, for the blits,
-// the animated palette realised: entry i draws hardware index i + 10.
-class Drawing : public Canvas {
- protected:
-  void SetUp() override {
-    Canvas::SetUp();
-    palette = MakeAnimatedPalette();
-    previous = SelectPalette(dc, palette, FALSE);
-    RealizePalette(dc);
-    Pattern();
-  }
-  void TearDown() override {
-    SelectPalette(dc, previous, FALSE);
-    DeleteObject(palette);
-    Canvas::TearDown();
-  }
-  static uint32_t Background(int x, int y) { return static_cast<uint32_t>(x + 8 * y + 20); }
-  void Pattern() {
-    for (int y = 0; y < surface->height; ++y)
-      for (int x = 0; x < surface->width; ++x) surface->row(y)[x] = static_cast<uint8_t>(Background(x, y));
-  }
-  // Every pixel against expected(x, y).
-  void ExpectPixels(const std::function<uint32_t(int, int)>& expected) {
-    for (int y = 0; y < surface->height; ++y)
-      for (int x = 0; x < surface->width; ++x)
-        ASSERT_EQ(At(x, y), expected(x, y)) << "pixel (" << x << ", " << y << ")";
-  }
-
-  HPALETTE palette = nullptr;
-  HPALETTE previous = nullptr;
-};
-
-bool Inside(int x, int y, int64_t left, int64_t top, int64_t right, int64_t bottom) {
-  return x >= left && x < right && y >= top && y < bottom;
-}
-
 TEST_F(Drawing, PatBltRasterOperations) {
   struct Case {
     const char* name;

@@ -3,7 +3,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdlib>
 #include <cstring>
+#include <functional>
 #include <vector>
 
 #include "substitute.h"
@@ -104,6 +107,112 @@ struct Dib {
   }
   const BITMAPINFO* Info() const { return reinterpret_cast<const BITMAPINFO*>(&info); }
 };
+
+// A canvas whose pixels all differ (index x + 8y + 20) and, for the blits,
+// the animated palette realised: entry i draws hardware index i + 10.
+class Drawing : public Canvas {
+ protected:
+  void SetUp() override {
+    Canvas::SetUp();
+    palette = MakeAnimatedPalette();
+    previous = SelectPalette(dc, palette, FALSE);
+    RealizePalette(dc);
+    Pattern();
+  }
+  void TearDown() override {
+    SelectPalette(dc, previous, FALSE);
+    DeleteObject(palette);
+    Canvas::TearDown();
+  }
+  // A canvas of another size, with the animated palette selected.
+  void Reopen(int width, int height) {
+    Open(width, height, 1);
+    SelectPalette(dc, palette, FALSE);
+    Pattern();
+  }
+  static uint32_t Background(int x, int y) { return static_cast<uint32_t>(x + 8 * y + 20); }
+  void Pattern() {
+    for (int y = 0; y < surface->height; ++y)
+      for (int x = 0; x < surface->width; ++x) surface->row(y)[x] = static_cast<uint8_t>(Background(x, y));
+  }
+  // Every pixel against expected(x, y).
+  void ExpectPixels(const std::function<uint32_t(int, int)>& expected) {
+    for (int y = 0; y < surface->height; ++y)
+      for (int x = 0; x < surface->width; ++x)
+        ASSERT_EQ(At(x, y), expected(x, y)) << "pixel (" << x << ", " << y << ")";
+  }
+  // Every pixel: value where lit(x, y), the background elsewhere.
+  void ExpectPainted(uint32_t value, const std::function<bool(int, int)>& lit) {
+    ExpectPixels([&](int x, int y) { return lit(x, y) ? value : Background(x, y); });
+  }
+
+  HPALETTE palette = nullptr;
+  HPALETTE previous = nullptr;
+};
+
+inline bool Inside(int x, int y, int64_t left, int64_t top, int64_t right, int64_t bottom) {
+  return x >= left && x < right && y >= top && y < bottom;
+}
+
+// ---- Models of the drawing rules, pixel by pixel ----------------------------
+
+// The diamond rule for integer end points, pixel by pixel: a line wider
+// than high lights the pixel of column x (from x0 up to, not including, x1)
+// whose row lies within half a pixel of the line, the upper one on a tie;
+// a line higher than wide likewise per row, the left one on a tie.
+inline bool OnThinLine(int x, int y, int64_t x0, int64_t y0, int64_t x1, int64_t y1) {
+  const int64_t dx = x1 - x0, dy = y1 - y0;
+  const bool xMajor = std::llabs(dx) >= std::llabs(dy);
+  const int64_t dMajor = xMajor ? dx : dy, dMinor = xMajor ? dy : dx;
+  const int64_t n = std::llabs(dMajor);
+  if (n == 0) return false;
+  const int64_t major = xMajor ? x : y, minor = xMajor ? y : x;
+  const int64_t t = (major - (xMajor ? x0 : y0)) * (dMajor < 0 ? -1 : 1);
+  if (t < 0 || t >= n) return false;
+  // 2n (minor - exact minor), which must lie in [-n, n).
+  const __int128 e = __int128{2} * n * (minor - (xMajor ? y0 : x0)) - __int128{2} * t * dMinor;
+  return e >= -n && e < n;
+}
+
+// A pen of width w > 1: the points within w / 2 of the segment, sampled a
+// hair right of and below each pixel's centre (the fill convention: left
+// and top outlines belong to the shape, right and bottom ones do not).
+inline bool OnWideLine(int x, int y, double x0, double y0, double x1, double y1, int width) {
+  const double px = x + 1.0 / 1024, py = y + 1.0 / 4096;
+  const double dx = x1 - x0, dy = y1 - y0, len2 = dx * dx + dy * dy;
+  double t = len2 > 0 ? ((px - x0) * dx + (py - y0) * dy) / len2 : 0;
+  t = std::clamp(t, 0.0, 1.0);
+  const double ex = px - (x0 + t * dx), ey = py - (y0 + t * dy);
+  return ex * ex + ey * ey <= width * width / 4.0;
+}
+
+// Inside a polygon by its fill mode, sampled a hair right of and below the
+// pixel's centre (so left and top edges belong to it, right and bottom ones
+// do not): the edges that cross the row to the left of the sample point,
+// counted (ALTERNATE) or summed by direction (WINDING).
+inline bool InPolygon(int x, int y, const std::vector<POINT>& p, int mode) {
+  const double px = x + 1.0 / 1024, py = y + 1.0 / (1 << 20);
+  int crossings = 0, winding = 0;
+  for (size_t i = 0; i < p.size(); ++i) {
+    const POINT& a = p[i];
+    const POINT& b = p[(i + 1) % p.size()];
+    if ((a.y < py) == (b.y < py)) continue;
+    const double cx = a.x + (py - a.y) * (b.x - a.x) / (b.y - a.y);
+    if (cx >= px) continue;
+    ++crossings;
+    winding += b.y > a.y ? 1 : -1;
+  }
+  return mode == WINDING ? winding != 0 : crossings % 2 == 1;
+}
+
+// Inside the ellipse inscribed in [l, r) x [t, b): the pixel's centre, in
+// half pixels from the ellipse's centre, satisfies X^2 h^2 + Y^2 w^2 <= w^2 h^2.
+inline bool InEllipse(int x, int y, int64_t l, int64_t t, int64_t r, int64_t b) {
+  const int64_t w = r - l, h = b - t;
+  if (w <= 0 || h <= 0) return false;
+  const int64_t X = 2 * x + 1 - (l + r), Y = 2 * y + 1 - (t + b);
+  return X * X * h * h + Y * Y * w * w <= w * w * h * h;
+}
 
 inline COLORREF EntryColor(const PALETTEENTRY& e) { return RGB(e.peRed, e.peGreen, e.peBlue); }
 

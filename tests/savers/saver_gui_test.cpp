@@ -51,6 +51,15 @@ const SaverProgram kPrograms[] = {
 #ifdef HAZE_PATH
     {"Haze", HAZE_PATH, "", KeyWay::FocusThenKeyboard},
 #endif
+#ifdef CYCLIC32_PATH
+    {"cyclic32", CYCLIC32_PATH, "Screen Saver", KeyWay::FocusThenKeyboard},
+#endif
+#ifdef HOOP_PATH
+    {"Hoop", HOOP_PATH, "", KeyWay::FocusThenKeyboard},
+#endif
+#ifdef STAR32_PATH
+    {"star32", STAR32_PATH, "Screen Saver", KeyWay::FocusThenKeyboard},
+#endif
 };
 
 class SaverOnDisplay : public ::testing::TestWithParam<SaverProgram> {};

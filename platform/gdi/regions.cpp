@@ -1,0 +1,224 @@
+// Regions: rectangles, ellipses and polygons as rows of spans, their
+// combinations, and the clip region of a device context.
+#include <algorithm>
+#include <utility>
+
+#include "gdi_internal.h"
+#include "raster.h"
+
+namespace sub::gdi {
+
+const RegionBand* FirstBandBelow(const RegionData& region, int64_t y) {
+  const auto it = std::partition_point(region.bands.begin(), region.bands.end(),
+                                       [y](const RegionBand& b) { return b.bottom <= y; });
+  return region.bands.data() + (it - region.bands.begin());
+}
+
+}  // namespace sub::gdi
+
+using namespace sub;
+using namespace sub::gdi;
+
+namespace {
+
+// Rows of shaped regions are kept within this distance of the origin: far
+// beyond any surface, and it bounds the memory a region of wild
+// coordinates can take (one band per row).
+constexpr int64_t kRowLimit = 32768;
+
+int32_t Clamp32(int64_t v) {
+  return static_cast<int32_t>(std::clamp<int64_t>(v, INT32_MIN, INT32_MAX));
+}
+
+// Builds regions row by row: rows arrive top to bottom, each with its
+// sorted, disjoint spans; equal neighbouring rows share one band.
+class RegionBuilder {
+ public:
+  void Row(int64_t y, const std::vector<int32_t>& xs) {
+    if (xs.empty()) return;
+    RegionBand* last = data_.bands.empty() ? nullptr : &data_.bands.back();
+    if (last != nullptr && last->bottom == y && last->xs == xs) {
+      ++last->bottom;
+      return;
+    }
+    data_.bands.push_back(RegionBand{Clamp32(y), Clamp32(y + 1), xs});
+  }
+  // A band of several rows at once (rectangles, combinations).
+  void Band(int64_t top, int64_t bottom, const std::vector<int32_t>& xs) {
+    if (xs.empty() || top >= bottom) return;
+    RegionBand* last = data_.bands.empty() ? nullptr : &data_.bands.back();
+    if (last != nullptr && last->bottom == top && last->xs == xs) {
+      last->bottom = Clamp32(bottom);
+      return;
+    }
+    data_.bands.push_back(RegionBand{Clamp32(top), Clamp32(bottom), xs});
+  }
+  RegionData Finish() {
+    RECT& b = data_.bounds;
+    b = RECT{0, 0, 0, 0};
+    if (!data_.bands.empty()) {
+      b = RECT{INT32_MAX, data_.bands.front().top, INT32_MIN, data_.bands.back().bottom};
+      for (const RegionBand& band : data_.bands) {
+        b.left = std::min(b.left, band.xs.front());
+        b.right = std::max(b.right, band.xs.back());
+      }
+    }
+    return std::move(data_);
+  }
+
+ private:
+  RegionData data_;
+};
+
+int Complexity(const RegionData& r) {
+  if (r.bands.empty()) return NULLREGION;
+  return r.bands.size() == 1 && r.bands[0].xs.size() == 2 ? SIMPLEREGION : COMPLEXREGION;
+}
+
+HRGN MakeRegion(RegionData data) {
+  auto region = std::make_unique<Region>();
+  region->data = std::move(data);
+  return static_cast<HRGN>(HandleCreate(HandleKind::Region, std::move(region)));
+}
+
+// The spans where op(inside a, inside b) holds, from two sorted span lists.
+template <class Op>
+void CombineSpans(const std::vector<int32_t>& a, const std::vector<int32_t>& b, Op op,
+                  std::vector<int32_t>& out) {
+  out.clear();
+  size_t i = 0, j = 0;
+  bool inA = false, inB = false, inOut = false;
+  while (i < a.size() || j < b.size()) {
+    const int32_t x = std::min(i < a.size() ? a[i] : INT32_MAX, j < b.size() ? b[j] : INT32_MAX);
+    while (i < a.size() && a[i] == x) inA = (++i % 2) == 1;
+    while (j < b.size() && b[j] == x) inB = (++j % 2) == 1;
+    const bool now = op(inA, inB);
+    if (now != inOut) {
+      // A span that ends where the last one began again is one span.
+      if (!now || out.empty() || out.back() != x)
+        out.push_back(x);
+      else
+        out.pop_back();
+      inOut = now;
+    }
+  }
+}
+
+const std::vector<int32_t>& SpansAt(const RegionData& r, int64_t y) {
+  static const std::vector<int32_t> kNone;
+  const RegionBand* band = FirstBandBelow(r, y);
+  if (band == r.bands.data() + r.bands.size() || band->top > y) return kNone;
+  return band->xs;
+}
+
+template <class Op>
+RegionData Combine(const RegionData& a, const RegionData& b, Op op) {
+  std::vector<int64_t> ys;
+  for (const RegionData* r : {&a, &b})
+    for (const RegionBand& band : r->bands) {
+      ys.push_back(band.top);
+      ys.push_back(band.bottom);
+    }
+  std::sort(ys.begin(), ys.end());
+  ys.erase(std::unique(ys.begin(), ys.end()), ys.end());
+  RegionBuilder builder;
+  std::vector<int32_t> xs;
+  for (size_t k = 0; k + 1 < ys.size(); ++k) {
+    CombineSpans(SpansAt(a, ys[k]), SpansAt(b, ys[k]), op, xs);
+    builder.Band(ys[k], ys[k + 1], xs);
+  }
+  return builder.Finish();
+}
+
+}  // namespace
+
+HRGN CreateRectRgn(int left, int top, int right, int bottom) {
+  if (left > right) std::swap(left, right);
+  if (top > bottom) std::swap(top, bottom);
+  RegionBuilder builder;
+  if (left < right) builder.Band(top, bottom, {left, right});
+  return MakeRegion(builder.Finish());
+}
+
+HRGN CreateEllipticRgn(int left, int top, int right, int bottom) {
+  // The pixels Ellipse fills for the same box.
+  if (left > right) std::swap(left, right);
+  if (top > bottom) std::swap(top, bottom);
+  RegionBuilder builder;
+  std::vector<int32_t> xs(2);
+  for (int64_t y = std::max<int64_t>(top, -kRowLimit); y < std::min<int64_t>(bottom, kRowLimit); ++y) {
+    int64_t x0, x1;
+    if (!EllipseRow(left, top, right, bottom, y, x0, x1)) continue;
+    xs[0] = Clamp32(x0);
+    xs[1] = Clamp32(x1);
+    builder.Row(y, xs);
+  }
+  return MakeRegion(builder.Finish());
+}
+
+HRGN CreatePolygonRgn(const POINT* points, int count, int fillMode) {
+  if (points == nullptr || count < 2 || (fillMode != ALTERNATE && fillMode != WINDING))
+    return nullptr;
+  // The pixels Polygon fills with the same points and fill mode.
+  std::vector<Point64> p(static_cast<size_t>(count));
+  for (int i = 0; i < count; ++i) p[static_cast<size_t>(i)] = Point64{points[i].x, points[i].y};
+  RegionBuilder builder;
+  std::vector<int32_t> xs;
+  int64_t row = INT64_MIN;
+  auto flush = [&] {
+    if (row != INT64_MIN) builder.Row(row, xs);
+    xs.clear();
+  };
+  PolygonSpans(p.data(), p.size(), fillMode, -kRowLimit, kRowLimit,
+               [&](int64_t y, int64_t x0, int64_t x1) {
+                 if (y != row) {
+                   flush();
+                   row = y;
+                 }
+                 // Spans of one row arrive left to right; touching ones merge.
+                 if (!xs.empty() && xs.back() >= x0)
+                   xs.back() = std::max(xs.back(), Clamp32(x1));
+                 else {
+                   xs.push_back(Clamp32(x0));
+                   xs.push_back(Clamp32(x1));
+                 }
+               });
+  flush();
+  return MakeRegion(builder.Finish());
+}
+
+int CombineRgn(HRGN destination, HRGN source1, HRGN source2, int mode) {
+  Region* d = HandleGet<Region>(destination);
+  const Region* a = HandleGet<Region>(source1);
+  if (d == nullptr || a == nullptr) return ERROR;
+  if (mode == RGN_COPY) {
+    d->data = RegionData(a->data);
+    return Complexity(d->data);
+  }
+  const Region* b = HandleGet<Region>(source2);
+  if (b == nullptr) return ERROR;
+  RegionData result;
+  switch (mode) {
+    case RGN_AND: result = Combine(a->data, b->data, [](bool x, bool y) { return x && y; }); break;
+    case RGN_OR: result = Combine(a->data, b->data, [](bool x, bool y) { return x || y; }); break;
+    case RGN_XOR: result = Combine(a->data, b->data, [](bool x, bool y) { return x != y; }); break;
+    case RGN_DIFF: result = Combine(a->data, b->data, [](bool x, bool y) { return x && !y; }); break;
+    default: return ERROR;
+  }
+  d->data = std::move(result);
+  return Complexity(d->data);
+}
+
+int SelectClipRgn(HDC hdc, HRGN region) {
+  DeviceContext* dc = DcGet(hdc);
+  if (dc == nullptr) return ERROR;
+  if (region == nullptr) {
+    dc->clip = nullptr;
+    return SIMPLEREGION;  // the whole surface
+  }
+  const Region* r = HandleGet<Region>(region);
+  if (r == nullptr) return ERROR;
+  // The context keeps a copy: the region may be changed or deleted at once.
+  dc->clip = std::make_shared<const RegionData>(r->data);
+  return Complexity(r->data);
+}

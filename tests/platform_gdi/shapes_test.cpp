@@ -1,0 +1,281 @@
+// Polygons, rectangles, ellipses and Bezier curves: every pixel of a small
+// canvas against a model of the platform's fill rules.
+#include <cmath>
+#include <vector>
+
+#include "gdi_test_support.h"
+
+namespace gdi_test {
+namespace {
+
+using Shapes = Drawing;
+
+constexpr uint32_t kBrush = 14;  // PALETTEINDEX(4)
+constexpr uint32_t kPen = 17;    // PALETTEINDEX(7)
+
+bool OnOutline(int x, int y, const std::vector<POINT>& p) {
+  for (size_t i = 0; i < p.size(); ++i) {
+    const POINT& a = p[i];
+    const POINT& b = p[(i + 1) % p.size()];
+    if (OnThinLine(x, y, a.x, a.y, b.x, b.y)) return true;
+  }
+  return false;
+}
+
+// A pen of width w outlines a box figure as a ring: from the figure grown by
+// (w - 1) / 2 (the odd pixel right and below) to that shrunk by w.
+struct Ring {
+  int64_t ol, ot, orr, ob, il, it, ir, ib;
+  Ring(int l, int t, int r, int b, int w) {
+    const int before = (w - 1) / 2, after = w - 1 - before;
+    ol = l - before, ot = t - before, orr = r + after, ob = b + after;
+    il = ol + w, it = ot + w, ir = orr - w, ib = ob - w;
+  }
+};
+
+class ShapeCase : public Shapes {
+ protected:
+  // Selects a pen (width, or none with width < 0) and a brush (or none),
+  // runs draw, and puts the stock objects back.
+  template <class DrawFn>
+  void WithPenAndBrush(int penWidth, bool brush, DrawFn&& draw) {
+    HPEN pen = penWidth >= 0 ? CreatePen(PS_SOLID, penWidth, PALETTEINDEX(7)) : nullptr;
+    HBRUSH fill = brush ? CreateSolidBrush(PALETTEINDEX(4)) : nullptr;
+    HGDIOBJ oldPen = SelectObject(dc, pen != nullptr ? pen : GetStockObject(NULL_PEN));
+    HGDIOBJ oldBrush = SelectObject(dc, fill != nullptr ? fill : GetStockObject(NULL_BRUSH));
+    draw();
+    SelectObject(dc, oldPen);
+    SelectObject(dc, oldBrush);
+    if (pen != nullptr) DeleteObject(pen);
+    if (fill != nullptr) DeleteObject(fill);
+  }
+};
+
+TEST_F(ShapeCase, PolygonsByBothFillModesWithAndWithoutOutline) {
+  Reopen(14, 12);
+  struct Case {
+    const char* name;
+    std::vector<POINT> points;
+  };
+  const Case cases[] = {
+      {"triangle", {{1, 1}, {11, 4}, {4, 10}}},
+      {"triangle the other way round", {{4, 10}, {11, 4}, {1, 1}}},
+      {"rectangle", {{2, 2}, {9, 2}, {9, 7}, {2, 7}}},
+      {"star crossing itself", {{7, 0}, {10, 11}, {1, 4}, {13, 4}, {3, 11}}},
+      {"bow tie", {{1, 1}, {12, 10}, {12, 1}, {1, 10}}},
+      {"two loops the same way", {{1, 1}, {8, 1}, {8, 8}, {3, 8}, {3, 3}, {12, 3}, {12, 10}, {1, 10}}},
+      {"far off the canvas", {{-100000, -5}, {200000, 6}, {-3, 900000}}},
+      {"flat", {{2, 3}, {9, 3}, {5, 3}}},
+      {"two points", {{2, 2}, {9, 7}}},
+  };
+  for (const int mode : {ALTERNATE, WINDING}) {
+    ASSERT_NE(SetPolyFillMode(dc, mode), 0);
+    for (const Case& c : cases) {
+      for (const int penWidth : {-1, 1}) {
+        SCOPED_TRACE(testing::Message() << c.name << (mode == WINDING ? ", winding" : ", alternate")
+                                        << (penWidth < 0 ? ", no pen" : ", pen"));
+        Pattern();
+        WithPenAndBrush(penWidth, true, [&] {
+          ASSERT_TRUE(Polygon(dc, c.points.data(), static_cast<int>(c.points.size())));
+        });
+        ExpectPixels([&](int x, int y) {
+          if (penWidth >= 0 && OnOutline(x, y, c.points)) return kPen;
+          return c.points.size() > 2 && InPolygon(x, y, c.points, mode) ? kBrush : Background(x, y);
+        });
+      }
+    }
+  }
+}
+
+TEST_F(ShapeCase, FillModesAndTheirDefault) {
+  EXPECT_EQ(GetPolyFillMode(dc), ALTERNATE);
+  EXPECT_EQ(SetPolyFillMode(dc, WINDING), ALTERNATE);
+  EXPECT_EQ(SetPolyFillMode(dc, 7), 0);
+  EXPECT_EQ(GetPolyFillMode(dc), WINDING);
+  sub::DeviceContextReset(dc);
+  EXPECT_EQ(GetPolyFillMode(dc), ALTERNATE);
+  SelectPalette(dc, palette, FALSE);
+
+  // The centre of a five-pointed star is enclosed twice: ALTERNATE leaves
+  // it out, WINDING fills it.
+  Reopen(14, 12);
+  const POINT star[] = {{7, 0}, {10, 11}, {1, 4}, {13, 4}, {3, 11}};
+  for (const int mode : {ALTERNATE, WINDING}) {
+    Pattern();
+    SetPolyFillMode(dc, mode);
+    WithPenAndBrush(-1, true, [&] { Polygon(dc, star, 5); });
+    EXPECT_EQ(At(7, 6), mode == WINDING ? kBrush : Background(7, 6));
+    EXPECT_EQ(At(7, 2), kBrush);
+  }
+  const POINT one[] = {{1, 1}};
+  EXPECT_FALSE(Polygon(dc, one, 1));
+  EXPECT_FALSE(Polygon(dc, nullptr, 3));
+  EXPECT_FALSE(Polygon(nullptr, star, 5));
+}
+
+TEST_F(ShapeCase, PolygonsThatShareAnEdgeShareNoPixel) {
+  Reopen(14, 12);
+  const POINT left[] = {{1, 1}, {7, 2}, {5, 10}};
+  const POINT right[] = {{7, 2}, {13, 6}, {5, 10}};
+  WithPenAndBrush(-1, true, [&] {
+    Polygon(dc, left, 3);
+    Polygon(dc, right, 3);
+  });
+  const std::vector<POINT> l(left, left + 3), r(right, right + 3);
+  for (int y = 0; y < 12; ++y)
+    for (int x = 0; x < 14; ++x) ASSERT_FALSE(InPolygon(x, y, l, ALTERNATE) && InPolygon(x, y, r, ALTERNATE));
+  ExpectPainted(kBrush, [&](int x, int y) { return InPolygon(x, y, l, ALTERNATE) || InPolygon(x, y, r, ALTERNATE); });
+}
+
+TEST_F(ShapeCase, EllipsesAndRectanglesFillTheirBoxWithoutItsRightAndBottomEdges) {
+  Reopen(14, 12);
+  struct Case {
+    int l, t, r, b;
+  };
+  const Case boxes[] = {{3, 2, 4, 3},   {3, 2, 5, 4},   {3, 2, 6, 5},   {2, 1, 12, 11}, {1, 3, 13, 8},
+                        {12, 11, 2, 1}, {4, 4, 4, 9},   {-6, -4, 9, 7}, {5, 3, 30, 20}, {0, 0, 14, 12},
+                        {2, 2, 10, 3}};
+  for (const bool ellipse : {true, false}) {
+    for (const Case& c : boxes) {
+      for (const int penWidth : {-1, 0, 1, 3, 4}) {
+        for (const bool brush : {true, false}) {
+          SCOPED_TRACE(testing::Message() << (ellipse ? "Ellipse " : "Rectangle ") << c.l << "," << c.t << ","
+                                          << c.r << "," << c.b << " pen " << penWidth
+                                          << (brush ? " brush" : " no brush"));
+          Pattern();
+          WithPenAndBrush(penWidth, brush, [&] {
+            ASSERT_TRUE(ellipse ? Ellipse(dc, c.l, c.t, c.r, c.b) : Rectangle(dc, c.l, c.t, c.r, c.b));
+          });
+          const int l = std::min(c.l, c.r), r = std::max(c.l, c.r);
+          const int t = std::min(c.t, c.b), b = std::max(c.t, c.b);
+          auto in = [&](int x, int y, int64_t bl, int64_t bt, int64_t br, int64_t bb) {
+            return ellipse ? InEllipse(x, y, bl, bt, br, bb) : Inside(x, y, bl, bt, br, bb);
+          };
+          ExpectPixels([&](int x, int y) {
+            if (l == r || t == b) return Background(x, y);
+            if (penWidth < 0) return brush && in(x, y, l, t, r, b) ? kBrush : Background(x, y);
+            const Ring ring(l, t, r, b, std::max(penWidth, 1));
+            if (in(x, y, ring.il, ring.it, ring.ir, ring.ib)) return brush ? kBrush : Background(x, y);
+            return in(x, y, ring.ol, ring.ot, ring.orr, ring.ob) ? kPen : Background(x, y);
+          });
+        }
+      }
+    }
+  }
+}
+
+TEST_F(ShapeCase, TinyEllipsesByHand) {
+  struct Case {
+    int w, h;
+    std::vector<const char*> rows;
+  };
+  const Case cases[] = {
+      {1, 1, {"#"}},
+      {2, 2, {"##", "##"}},
+      {1, 3, {"#", "#", "#"}},
+      {5, 5, {".###.", "#####", "#####", "#####", ".###."}},
+      {6, 3, {".####.", "######", ".####."}},
+      {0, 4, {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.w << " x " << c.h);
+    Pattern();
+    WithPenAndBrush(-1, true, [&] { Ellipse(dc, 1, 0, 1 + c.w, c.h); });
+    ExpectPainted(kBrush, [&](int x, int y) {
+      return y < static_cast<int>(c.rows.size()) && x >= 1 && x <= c.w && c.rows[y][x - 1] == '#';
+    });
+  }
+}
+
+TEST_F(ShapeCase, StraightBezierIsItsLine) {
+  // Control points a third and two thirds of the way: the curve is the
+  // straight line, drawn as LineTo draws it, last pixel left out.
+  Reopen(14, 12);
+  for (const int width : {1, 4}) {
+    SCOPED_TRACE(width);
+    Pattern();
+    const POINT p[] = {{1, 2}, {5, 5}, {9, 8}, {13, 11}};
+    MoveToEx(dc, 6, 6, nullptr);
+    WithPenAndBrush(width, false, [&] { ASSERT_TRUE(PolyBezier(dc, p, 4)); });
+    ExpectPainted(kPen, [&](int x, int y) {
+      return width == 1 ? OnThinLine(x, y, 1, 2, 13, 11) : OnWideLine(x, y, 1, 2, 13, 11, width);
+    });
+    POINT position;
+    MoveToEx(dc, 0, 0, &position);
+    EXPECT_EQ(position.x, 6) << "the current position is not used or moved";
+    EXPECT_EQ(position.y, 6);
+  }
+  for (const DWORD count : {0u, 1u, 3u, 5u, 6u}) {
+    const POINT p[6] = {};
+    EXPECT_FALSE(PolyBezier(dc, p, count)) << count;
+  }
+  EXPECT_FALSE(PolyBezier(dc, nullptr, 4));
+}
+
+TEST_F(ShapeCase, OnePixelBezierCurvesHaveNoGaps) {
+  constexpr int kSize = 64;
+  Reopen(kSize, kSize);
+  struct Case {
+    std::vector<POINT> points;
+    bool onCanvas;  // the whole curve lies on the canvas
+  };
+  const Case cases[] = {
+      {{{2, 60}, {10, -40}, {60, 120}, {61, 3}}, true},
+      {{{5, 5}, {60, 5}, {5, 60}, {60, 60}, {60, 0}, {0, 30}, {32, 32}}, true},
+      {{{30, 30}, {-200, 10}, {300, 50}, {31, 31}}, false},
+      {{{10, 50}, {11, 50}, {12, 50}, {50, 10}}, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.points.size() << " points from " << c.points[0].x << "," << c.points[0].y);
+    FillIndices(0);  // the pattern repeats its values on a canvas this large
+    WithPenAndBrush(1, false, [&] {
+      ASSERT_TRUE(PolyBezier(dc, c.points.data(), static_cast<DWORD>(c.points.size())));
+    });
+    // Walk the curve finely: every point of it rounds to a painted pixel or
+    // to one next to a painted pixel, and the painted pixels are 8-connected
+    // from the start to within one pixel of the end.
+    auto painted = [&](int x, int y) {
+      return x >= 0 && y >= 0 && x < kSize && y < kSize && At(x, y) == kPen;
+    };
+    for (size_t s = 0; s + 3 < c.points.size(); s += 3) {
+      const POINT* q = &c.points[s];
+      for (int i = 0; i <= 4000; ++i) {
+        const double t = i / 4000.0, u = 1 - t;
+        const double bx = u * u * u * q[0].x + 3 * u * u * t * q[1].x + 3 * u * t * t * q[2].x + t * t * t * q[3].x;
+        const double by = u * u * u * q[0].y + 3 * u * u * t * q[1].y + 3 * u * t * t * q[2].y + t * t * t * q[3].y;
+        const int x = static_cast<int>(std::lround(bx)), y = static_cast<int>(std::lround(by));
+        if (x < 1 || y < 1 || x >= kSize - 1 || y >= kSize - 1) continue;
+        bool near = false;
+        for (int dy = -1; dy <= 1; ++dy)
+          for (int dx = -1; dx <= 1; ++dx) near |= painted(x + dx, y + dy);
+        ASSERT_TRUE(near) << "curve point " << bx << "," << by;
+      }
+    }
+    // Connectivity: flood from the start pixel over painted pixels.
+    std::vector<char> seen(kSize * kSize, 0);
+    std::vector<POINT> stack{c.points[0]};
+    ASSERT_TRUE(painted(c.points[0].x, c.points[0].y));
+    seen[c.points[0].y * kSize + c.points[0].x] = 1;
+    int reached = 0, total = 0;
+    while (!stack.empty()) {
+      const POINT p = stack.back();
+      stack.pop_back();
+      ++reached;
+      for (int dy = -1; dy <= 1; ++dy)
+        for (int dx = -1; dx <= 1; ++dx) {
+          const int x = p.x + dx, y = p.y + dy;
+          if (!painted(x, y) || seen[y * kSize + x]) continue;
+          seen[y * kSize + x] = 1;
+          stack.push_back(POINT{x, y});
+        }
+    }
+    for (int y = 0; y < kSize; ++y)
+      for (int x = 0; x < kSize; ++x) total += painted(x, y);
+    if (c.onCanvas) {
+      EXPECT_EQ(reached, total) << "the painted pixels are one chain";
+    }
+  }
+}
+
+}  // namespace
+}  // namespace gdi_test
