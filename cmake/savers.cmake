@@ -35,11 +35,14 @@ function(effect_objects var bits)
   set(${var} ${objects} PARENT_SCOPE)
 endfunction()
 
-# saver_program_sources(VAR effect): the saver data and string resources of
-# one effect's saver programs; both must exist.
+# saver_program_sources(VAR effect): the saver data, the string resources
+# and the dialog resources with the icon of one effect's saver programs,
+# and the dialog templates every saver shares; all must exist.
 function(saver_program_sources var effect)
   set(sources ${PROJECT_SOURCE_DIR}/effects/${effect}/saver_data.cpp
-              ${PROJECT_SOURCE_DIR}/resources/${effect}_strings.cpp)
+              ${PROJECT_SOURCE_DIR}/resources/${effect}_strings.cpp
+              ${PROJECT_SOURCE_DIR}/resources/${effect}_dialogs.cpp
+              ${PROJECT_SOURCE_DIR}/resources/saver_dialogs.cpp)
   foreach(source ${sources})
     if(NOT EXISTS ${source})
       message(FATAL_ERROR "saver ${effect}: missing ${source}")
@@ -50,7 +53,7 @@ endfunction()
 
 # add_saver(EFFECT e PROGRAM32 name [PROGRAM16 name] EFFECTS e1 e2 ...): the
 # saver programs of one effect: the shell, the palette engine, the effect
-# object libraries and the effect's saver data and strings, on the
+# object libraries and the effect's saver data and resources, on the
 # screen-saver library substitute (scrnsave16 for the 16-bit program: an
 # empty title, no preview).
 function(add_saver)

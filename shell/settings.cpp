@@ -93,12 +93,12 @@ void ReadSettings(void) {
   }
 }
 
-void WriteProfileInt(LPCSTR fileName, LPCSTR section, LPCSTR key, EFFECT_INT value) {
+BOOL WriteProfileInt(LPCSTR fileName, LPCSTR section, LPCSTR key, EFFECT_INT value) {
   char text[40];
 #if VARIANT_16BIT
   snprintf(text, sizeof(text), "%u", (unsigned int)(uint16_t)value);  // 0..65535
 #else
   snprintf(text, sizeof(text), "%u", (unsigned int)(uint32_t)value);
 #endif
-  WritePrivateProfileString(section, key, text, fileName);
+  return WritePrivateProfileString(section, key, text, fileName);
 }

@@ -46,4 +46,6 @@ void LoadSaverStrings(void);
 // (the slider's range, 0..4 for the palette mode, 0..1 for the flags): a
 // value below the range becomes the minimum, one above it the maximum.
 void ReadSettings(void);
-void WriteProfileInt(LPCSTR fileName, LPCSTR section, LPCSTR key, EFFECT_INT value);
+// Returns WritePrivateProfileString's result, so that the setup dialog can
+// tell its user when the settings file cannot be written.
+BOOL WriteProfileInt(LPCSTR fileName, LPCSTR section, LPCSTR key, EFFECT_INT value);

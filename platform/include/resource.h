@@ -26,3 +26,47 @@ void SubForgetStringTables(HINSTANCE instance);
     SubRegisterImageStringTable(table, sizeof(table) / sizeof((table)[0]));         \
     return 0;                                                                       \
   }()
+
+// ---- Dialog templates and icons ---------------------------------------------
+// A dialog template in dialog units, as a resource compiler would describe
+// it: the dialog's caption, font, place, size and style, then its controls
+// in the order of the template (which is also the tab order). A control's
+// class is one of the platform's control class names ("BUTTON", "EDIT",
+// "STATIC", "SCROLLBAR", "COMBOBOX").
+struct SubDialogItem {
+  LPCSTR className;
+  LPCSTR text;
+  int id;
+  int x, y, cx, cy;
+  DWORD style;
+};
+
+struct SubDialogTemplate {
+  UINT id;
+  LPCSTR caption;
+  LPCSTR fontName;
+  int pointSize;
+  int x, y, cx, cy;
+  DWORD style;
+  const SubDialogItem* items;
+  size_t itemCount;
+};
+
+// An icon as rows of characters, one a pixel; legend[k] is drawn in
+// colours[k], and a character not in the legend is transparent.
+struct SubIconResource {
+  UINT id;
+  int width, height;
+  const char* const* rows;
+  LPCSTR legend;
+  const COLORREF* colours;
+};
+
+// Registers a template or an icon of the program. A later registration of
+// an id replaces the earlier one. The template's texts and items must stay
+// valid while the program runs.
+void SubRegisterDialogTemplate(const SubDialogTemplate* dialogTemplate);
+void SubRegisterIcon(const SubIconResource* icon);
+// The registered template or icon, NULL when there is none.
+const SubDialogTemplate* SubFindDialogTemplate(UINT id);
+const SubIconResource* SubFindIcon(UINT id);

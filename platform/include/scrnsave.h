@@ -12,10 +12,12 @@ extern BOOL fChildPreview;
 // Implemented by the saver.
 LRESULT WINAPI ScreenSaverProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
 BOOL WINAPI RegisterDialogClasses(HANDLE instance);
+BOOL WINAPI ScreenSaverConfigureDialog(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam);
 
 // Implemented by the library: the default handling of the saver window's
 // messages (cursor hidden, closing on input, end of the message loop).
 LRESULT WINAPI DefScreenSaverProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
 
-// The setup dialog (dialog 2003).
+// The setup dialog (dialog 2003) and the saver's icon.
 #define DLG_SCRNSAVECONFIGURE 2003
+#define ID_APP 100

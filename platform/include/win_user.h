@@ -175,3 +175,110 @@ int GetSystemMetrics(int index);
 // characters plus the terminating zero; returns the characters copied
 // (0 when there is no such string).
 int LoadString(HINSTANCE instance, UINT id, LPSTR buffer, int size);
+
+// ---- Dialog boxes and their controls ---------------------------------------
+// A dialog comes from a template resource (resource.h); the dialog manager
+// creates its controls as child windows, runs it modally in DialogBox and
+// hands the controls' notifications to the dialog procedure.
+typedef intptr_t INT_PTR;
+typedef BOOL(CALLBACK* DLGPROC)(HWND, UINT, WPARAM, LPARAM);
+
+#define WM_NEXTDLGCTL 0x0028
+
+#define IDOK 1
+#define IDCANCEL 2
+
+#define WS_CAPTION 0x00C00000L
+#define WS_BORDER 0x00800000L
+#define WS_SYSMENU 0x00080000L
+#define WS_DISABLED 0x08000000L
+#define WS_VSCROLL 0x00200000L
+#define WS_HSCROLL 0x00100000L
+#define WS_GROUP 0x00020000L
+#define WS_TABSTOP 0x00010000L
+#define DS_SETFONT 0x0040L
+#define DS_MODALFRAME 0x0080L
+
+#define BS_PUSHBUTTON 0x0000L
+#define BS_DEFPUSHBUTTON 0x0001L
+#define BS_CHECKBOX 0x0002L
+#define BS_AUTOCHECKBOX 0x0003L
+#define BS_RADIOBUTTON 0x0004L
+#define BS_GROUPBOX 0x0007L
+#define BS_AUTORADIOBUTTON 0x0009L
+#define BS_TYPEMASK 0x000FL
+#define ES_LEFT 0x0000L
+#define ES_MULTILINE 0x0004L
+#define ES_AUTOHSCROLL 0x0080L
+#define ES_READONLY 0x0800L
+#define SS_LEFT 0x0000L
+#define SS_RIGHT 0x0002L
+#define SBS_HORZ 0x0000L
+#define CBS_DROPDOWN 0x0002L
+#define CBS_AUTOHSCROLL 0x0040L
+#define CBS_SORT 0x0100L
+
+// Notifications (the high word of WM_COMMAND's wParam).
+#define BN_CLICKED 0
+#define CBN_SELCHANGE 1
+#define CBN_EDITCHANGE 5
+#define EN_CHANGE 0x0300
+
+// Scroll codes (the low word of WM_HSCROLL's wParam; the high word carries
+// the thumb position with SB_THUMBPOSITION and SB_THUMBTRACK).
+#define SB_LINELEFT 0
+#define SB_LINERIGHT 1
+#define SB_PAGELEFT 2
+#define SB_PAGERIGHT 3
+#define SB_THUMBPOSITION 4
+#define SB_THUMBTRACK 5
+#define SB_LEFT 6
+#define SB_RIGHT 7
+#define SB_ENDSCROLL 8
+#define SB_HORZ 0
+#define SB_VERT 1
+#define SB_CTL 2
+
+#define BM_GETCHECK 0x00F0
+#define BM_SETCHECK 0x00F1
+#define BST_UNCHECKED 0
+#define BST_CHECKED 1
+
+#define CB_ADDSTRING 0x0143
+#define CB_DELETESTRING 0x0144
+#define CB_GETCOUNT 0x0146
+#define CB_GETCURSEL 0x0147
+#define CB_GETLBTEXT 0x0148
+#define CB_GETLBTEXTLEN 0x0149
+#define CB_FINDSTRING 0x014C
+#define CB_SETCURSEL 0x014E
+#define CB_OKAY 0
+#define CB_ERR (-1)
+#define CB_ERRSPACE (-2)
+
+#define MB_OK 0x0000
+#define MB_ICONEXCLAMATION 0x0030
+
+// Creates the dialog of the template, sends WM_INITDIALOG, shows it and runs
+// it until EndDialog; returns EndDialog's result, or -1 when the dialog
+// cannot be created or shown (no such template, no display).
+INT_PTR DialogBox(HINSTANCE instance, LPCSTR templateName, HWND owner, DLGPROC dialogProc);
+BOOL EndDialog(HWND dialog, INT_PTR result);
+HWND GetDlgItem(HWND dialog, int id);
+int GetDlgCtrlID(HWND control);
+LRESULT SendDlgItemMessage(HWND dialog, int id, UINT message, WPARAM wParam, LPARAM lParam);
+BOOL SetDlgItemInt(HWND dialog, int id, UINT value, BOOL isSigned);
+UINT GetDlgItemInt(HWND dialog, int id, BOOL* translated, BOOL isSigned);
+BOOL SetDlgItemText(HWND dialog, int id, LPCSTR text);
+UINT GetDlgItemText(HWND dialog, int id, LPSTR text, int maxCount);
+BOOL CheckDlgButton(HWND dialog, int id, UINT check);
+UINT IsDlgButtonChecked(HWND dialog, int id);
+BOOL EnableWindow(HWND window, BOOL enable);
+BOOL IsWindowEnabled(HWND window);
+HWND SetFocus(HWND window);
+HWND GetFocus(void);
+int SetScrollPos(HWND window, int bar, int position, BOOL redraw);
+int GetScrollPos(HWND window, int bar);
+BOOL SetScrollRange(HWND window, int bar, int minimum, int maximum, BOOL redraw);
+BOOL GetScrollRange(HWND window, int bar, LPINT minimum, LPINT maximum);
+int MessageBox(HWND owner, LPCSTR text, LPCSTR caption, UINT type);

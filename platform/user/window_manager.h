@@ -36,6 +36,7 @@ struct Window : Object {
   std::string title;
   RECT rect{};  // in the parent's client coordinates (screen coordinates at the top level)
   HWND parent = nullptr;
+  int id = 0;  // a child window's id (the menu argument of CreateWindowEx)
   std::vector<HWND> children;
   std::shared_ptr<Surface> surface;  // the client area (the desktop's is the screen)
 

@@ -187,7 +187,7 @@ BOOL UnregisterClass(LPCSTR className, HINSTANCE) {
 }
 
 HWND CreateWindowEx(DWORD exStyle, LPCSTR className, LPCSTR windowName, DWORD style, int x,
-                    int y, int width, int height, HWND parent, HMENU, HINSTANCE instance,
+                    int y, int width, int height, HWND parent, HMENU menu, HINSTANCE instance,
                     LPVOID param) {
   sub::registry().nativeFailed = false;
   auto windowClass = sub::findClass(className);
@@ -215,6 +215,8 @@ HWND CreateWindowEx(DWORD exStyle, LPCSTR className, LPCSTR windowName, DWORD st
   w->title = windowName ? windowName : "";
   w->rect = {x, y, x + width, y + height};
   w->parent = parent;
+  // A child's menu argument is its id.
+  if (style & WS_CHILD) w->id = static_cast<int>(reinterpret_cast<intptr_t>(menu));
   try {
     w->surface = sub::SurfaceCreate(width, height);
   } catch (const std::bad_alloc&) {
