@@ -38,6 +38,11 @@ void RunMessageLoop(const char* program);
 // empty; WM_QUIT is taken out and ends nothing.
 void DispatchPending();
 
+// The 16-bit library, when the saver is about to close: true when it may
+// ("PWProtected" is 0 in the saver's section, or the prompt got the right
+// password); false keeps the saver running.
+bool PasswordLetsSaverClose(HWND window);
+
 // The frame file name: pattern with its one %d or %0Nd replaced by frame.
 std::string FramePath(const std::string& pattern, int frame);
 

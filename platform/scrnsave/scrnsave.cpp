@@ -316,6 +316,16 @@ LRESULT WINAPI DefScreenSaverProc(HWND window, UINT message, WPARAM wParam, LPAR
     case WM_MBUTTONDOWN:
       closeSaver(window);
       break;
+#ifdef BUILD_16BIT
+    case WM_CLOSE:
+      if (!PasswordLetsSaverClose(window)) {
+        // The saver goes on; the next input asks again.
+        run.closing = false;
+        run.haveFirstCursor = GetCursorPos(&run.firstCursor) != FALSE;
+        return 0;
+      }
+      break;
+#endif
     case WM_DESTROY:
       if (run.cursorHidden) {
         ShowCursor(TRUE);

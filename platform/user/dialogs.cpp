@@ -65,6 +65,15 @@ LRESULT CALLBACK DialogWindowProc(HWND window, UINT message, WPARAM wParam, LPAR
       SendMessage(window, WM_COMMAND, MAKEWPARAM(IDCANCEL, BN_CLICKED),
                   reinterpret_cast<LPARAM>(GetDlgItem(window, IDCANCEL)));
       return 0;
+    case WM_NEXTDLGCTL:
+      // A non-zero low word of lParam: wParam is the control to focus;
+      // otherwise the next (wParam 0) or the previous tab stop.
+      if (LOWORD(lParam)) {
+        SetFocus(reinterpret_cast<HWND>(wParam));
+      } else if (HWND next = DialogNextTabStop(window, focusWindow, wParam != 0)) {
+        SetFocus(next);
+      }
+      return 0;
     case WM_NCDESTROY:
       if (Window* f = WindowGet(focusWindow); focusWindow == window || (f && f->parent == window))
         focusWindow = nullptr;
