@@ -358,7 +358,21 @@ int SubScreenSaverMain(int argc, char** argv) {
       std::fprintf(stderr, "%s: the setup dialog is not available in this build\n", program);
       return 1;
     case SubSaverMode::ChangePassword:
-      std::fprintf(stderr, "%s: password change is not available in this build\n", program);
+#ifdef BUILD_16BIT
+      std::fprintf(stderr,
+                   "%s: the 16-bit savers set their password in the setup dialog (/c): "
+                   "\"Password Protected\", then \"Set Password...\"\n",
+                   program);
+#else
+      // The 32-bit savers take password protection from the system: here,
+      // the screen locker of the X screen-saver daemon that runs them.
+      std::fprintf(stderr,
+                   "%s: this saver checks no password itself: the X screen-saver daemon locks "
+                   "the screen and asks for your account's password. Turn locking on in the "
+                   "daemon's settings (\"lock: True\" in ~/.xscreensaver); change the "
+                   "password with passwd.\n",
+                   program);
+#endif
       return 1;
     case SubSaverMode::Preview:
 #ifdef BUILD_16BIT

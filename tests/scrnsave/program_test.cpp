@@ -22,7 +22,7 @@ TEST(SaverProgram, AnswersItsCommandLine) {
   const ExitCase cases[] = {
       {{}, 1, "err", "the setup dialog is not available in this build"},
       {{"/c"}, 1, "err", "the setup dialog is not available in this build"},
-      {{"/a"}, 1, "err", "password change is not available in this build"},
+      {{"/a"}, 1, "err", "the X screen-saver daemon locks the screen"},
       {{"/q"}, 2, "err", "usage: scrnsave_test_saver"},
       {{"/p"}, 2, "err", "/p needs a window id"},
       {{"--help"}, 0, "out", "usage: scrnsave_test_saver"},
