@@ -16,6 +16,10 @@
 
 #include "display/backend.h"
 #include "display/x11_watch.h"
+#include "library_allocations.h"
+#include "resource.h"
+#include "user/dialog_manager.h"
+#include "scrnsave.h"
 #include "substitute.h"
 #include "surface.h"
 #include "user/window_manager.h"
@@ -23,30 +27,27 @@
 // Last: it brings X11's macros (None, Bool, ...) along.
 #include <SDL_syswm.h>
 
-#if defined(__SANITIZE_ADDRESS__)
-#include <sanitizer/lsan_interface.h>
-#endif
 
 namespace sub {
+
+namespace {
+
+// The program's icon resource as the window's icon.
+void setProgramIcon(SDL_Window* window) {
+  const SubIconResource* icon = SubFindIcon(ID_APP);
+  if (!icon || !icon->rows) return;
+  std::vector<uint8_t> pixels = IconRgba(*icon);
+  SDL_Surface* image = SDL_CreateRGBSurfaceWithFormatFrom(
+      pixels.data(), icon->width, icon->height, 32, icon->width * 4, SDL_PIXELFORMAT_RGBA32);
+  if (!image) return;
+  SDL_SetWindowIcon(window, image);
+  SDL_FreeSurface(image);
+}
+
+}  // namespace
 namespace {
 
 SdlStats stats;
-
-// LeakSanitizer leaves alone what SDL and the drivers it loads allocate
-// while they set up: they keep some of it to the end of the process on
-// purpose (the D-Bus connection, the OpenGL driver's state), and once a
-// driver is unloaded no stack can name the library that asked.
-struct LibraryAllocations {
-#if defined(__SANITIZE_ADDRESS__)
-  LibraryAllocations() { __lsan_disable(); }
-  ~LibraryAllocations() { __lsan_enable(); }
-#else
-  LibraryAllocations() {}
-  ~LibraryAllocations() {}
-#endif
-  LibraryAllocations(const LibraryAllocations&) = delete;
-  LibraryAllocations& operator=(const LibraryAllocations&) = delete;
-};
 
 struct SdlWindow final : NativeWindow {
   HWND hwnd = nullptr;
@@ -173,6 +174,7 @@ class SdlBackend final : public DisplayBackend {
       if (placement.topmost && fullScreen) flags |= SDL_WINDOW_ALWAYS_ON_TOP;
       w->window = SDL_CreateWindow(placement.title.c_str(), x, y, std::max(1, placement.width),
                                    std::max(1, placement.height), flags);
+      if (w->window) setProgramIcon(w->window);
       // The accelerated renderer first; Xvfb and other displays without
       // OpenGL get the software one.
       if (w->window) w->renderer = SDL_CreateRenderer(w->window, -1, 0);

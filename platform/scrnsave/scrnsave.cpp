@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "dialog/gtk_view.h"
 #include "display/backend.h"
 #include "scrnsave/library.h"
 #include "substitute.h"
@@ -173,6 +174,29 @@ int runOnDisplay(const SubCommandLine& cmd) {
   DisplaySet(std::move(backend));
   const int status = runOnBackend(cmd);
   DisplaySet(nullptr);
+  return status;
+}
+
+// The setup request: dialog 2003 on the current display, after
+// RegisterDialogClasses.
+int runSetup() {
+  std::string error;
+  std::unique_ptr<DialogView> view = DialogCreateGtkView(&error);
+  if (!view) {
+    std::fprintf(stderr, "%s: cannot show the setup dialog: %s\n", programName, error.c_str());
+    return 1;
+  }
+  DialogSetView(std::move(view));
+  int status = 0;
+  if (RegisterDialogClasses(hMainInstance)) {
+    const INT_PTR result = DialogBox(hMainInstance, MAKEINTRESOURCE(DLG_SCRNSAVECONFIGURE),
+                                     nullptr, ScreenSaverConfigureDialog);
+    if (result == -1) {
+      std::fprintf(stderr, "%s: cannot show the setup dialog\n", programName);
+      status = 1;
+    }
+  }
+  DialogSetView(nullptr);
   return status;
 }
 
@@ -355,8 +379,8 @@ int SubScreenSaverMain(int argc, char** argv) {
       std::fputs(usage(program).c_str(), stdout);
       return 0;
     case SubSaverMode::Setup:
-      std::fprintf(stderr, "%s: the setup dialog is not available in this build\n", program);
-      return 1;
+      hMainInstance = GetModuleHandle(nullptr);
+      return runSetup();
     case SubSaverMode::ChangePassword:
 #ifdef BUILD_16BIT
       std::fprintf(stderr,

@@ -8,6 +8,7 @@
 // below, and reads the controls' state back. Nothing here knows a toolkit.
 #pragma once
 
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
@@ -62,6 +63,10 @@ class DialogView {
 // Installs the view (null: none) and returns the one it replaces.
 std::unique_ptr<DialogView> DialogSetView(std::unique_ptr<DialogView> view);
 DialogView* DialogGetView();
+
+// An icon resource as RGBA bytes, row by row (transparent where its rows
+// hold a blank or a character outside the legend).
+std::vector<uint8_t> IconRgba(const SubIconResource& icon);
 
 // ---- What a view reads ------------------------------------------------------
 bool DialogIsDialog(HWND dialog);

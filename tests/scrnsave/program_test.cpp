@@ -20,8 +20,9 @@ struct ExitCase {
 
 TEST(SaverProgram, AnswersItsCommandLine) {
   const ExitCase cases[] = {
-      {{}, 1, "err", "the setup dialog is not available in this build"},
-      {{"/c"}, 1, "err", "the setup dialog is not available in this build"},
+      // Without a display the setup request says so.
+      {{}, 1, "err", "cannot show the setup dialog: there is no display"},
+      {{"/c"}, 1, "err", "cannot show the setup dialog: there is no display"},
       {{"/a"}, 1, "err", "the X screen-saver daemon locks the screen"},
       {{"/q"}, 2, "err", "usage: scrnsave_test_saver"},
       {{"/p"}, 2, "err", "/p needs a window id"},
@@ -32,7 +33,7 @@ TEST(SaverProgram, AnswersItsCommandLine) {
     args.insert(args.end(), c.args.begin(), c.args.end());
     SCOPED_TRACE(args.size() > 1 ? args[1] : "(no argument)");
     // The daemon's variable must not turn the bare start into a run.
-    Process p(args, {"XSCREENSAVER_WINDOW="});
+    Process p(args, {"XSCREENSAVER_WINDOW=", "DISPLAY=", "WAYLAND_DISPLAY="});
     ASSERT_TRUE(p.started());
     ASSERT_TRUE(p.wait(20000));
     EXPECT_EQ(p.exitStatus(), c.status);

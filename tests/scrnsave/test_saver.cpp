@@ -86,3 +86,6 @@ LRESULT WINAPI ScreenSaverProc(HWND window, UINT message, WPARAM wParam, LPARAM 
 }
 
 BOOL WINAPI RegisterDialogClasses(HANDLE) { return TRUE; }
+
+// The test saver carries no dialog template: its setup request fails.
+BOOL WINAPI ScreenSaverConfigureDialog(HWND, UINT, WPARAM, LPARAM) { return FALSE; }
