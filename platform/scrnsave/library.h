@@ -42,6 +42,8 @@ void DispatchPending();
 // ("PWProtected" is 0 in the saver's section, or the prompt got the right
 // password); false keeps the saver running.
 bool PasswordLetsSaverClose(HWND window);
+// Drops what the prompt needed for the run (its view of dialogs).
+void PasswordEndRun();
 
 // The frame file name: pattern with its one %d or %0Nd replaced by frame.
 std::string FramePath(const std::string& pattern, int frame);

@@ -16,6 +16,8 @@
 #include <cstdio>
 #include <cstring>
 
+#include "dialog/gtk_view.h"
+#include "display/backend.h"
 #include "scrnsave.h"
 #include "scrnsave/library.h"
 
@@ -154,10 +156,32 @@ void enterPassword(HWND dialog) {
   EndDialog(dialog, FALSE);  // the saver goes on
 }
 
+// The view this file installed for the prompt of a run on the display.
+bool madeView = false;
+
+// A run on the display gets its view of dialogs when it first asks.
+void haveView() {
+  if (DialogGetView() || !display().real()) return;
+  std::string error;
+  std::unique_ptr<DialogView> view = DialogCreateGtkView(&error);
+  if (!view) {
+    std::fprintf(stderr, "cannot show the password prompt: %s\n", error.c_str());
+    return;
+  }
+  DialogSetView(std::move(view));
+  madeView = true;
+}
+
 }  // namespace
+
+void PasswordEndRun() {
+  if (madeView) DialogSetView(nullptr);
+  madeView = false;
+}
 
 bool PasswordLetsSaverClose(HWND window) {
   if (GetPrivateProfileInt(iniSection, passwordKeyName, 0, iniFileName) == 0) return true;
+  haveView();
   ShowCursor(TRUE);  // for the prompt; hidden again when the saver goes on
   const INT_PTR result =
       DialogBox(hMainInstance, MAKEINTRESOURCE(DLG_ENTERPASSWORD), window, DLGENTERPASSWORD);

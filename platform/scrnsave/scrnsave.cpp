@@ -155,6 +155,9 @@ int runOnBackend(const SubCommandLine& cmd) {
   if (IsWindow(hMainWindow)) DestroyWindow(hMainWindow);
   if (parent) DestroyWindow(parent);
   DispatchPending();
+#ifdef BUILD_16BIT
+  PasswordEndRun();
+#endif
   UnregisterSaverClass();
   SetLoopHook(nullptr);
   RestoreSignalHandlers();
