@@ -193,15 +193,20 @@ bool PasswordLetsSaverClose(HWND window) {
 
 }  // namespace sub::scrnsave
 
-BOOL WINAPI DLGCHANGEPASSWORD(HWND dialog, UINT message, WPARAM wParam, LPARAM) {
+namespace {
+
+// The two dialogs differ in their title and in what OK does; Cancel ends
+// either with FALSE.
+BOOL passwordDialog(HWND dialog, UINT message, WPARAM wParam, const char* title,
+                    void (*ok)(HWND)) {
   switch (message) {
     case WM_INITDIALOG:
-      SetWindowText(dialog, changePasswordTitle);
+      SetWindowText(dialog, title);
       return TRUE;
     case WM_COMMAND:
       switch (LOWORD(wParam)) {
         case IDOK:
-          sub::scrnsave::changePassword(dialog);
+          ok(dialog);
           return TRUE;
         case IDCANCEL:
           EndDialog(dialog, FALSE);
@@ -214,25 +219,15 @@ BOOL WINAPI DLGCHANGEPASSWORD(HWND dialog, UINT message, WPARAM wParam, LPARAM) 
   }
 }
 
+}  // namespace
+
+BOOL WINAPI DLGCHANGEPASSWORD(HWND dialog, UINT message, WPARAM wParam, LPARAM) {
+  return passwordDialog(dialog, message, wParam, changePasswordTitle,
+                        sub::scrnsave::changePassword);
+}
+
 BOOL WINAPI DLGENTERPASSWORD(HWND dialog, UINT message, WPARAM wParam, LPARAM) {
-  switch (message) {
-    case WM_INITDIALOG:
-      SetWindowText(dialog, screenSaverTitle);
-      return TRUE;
-    case WM_COMMAND:
-      switch (LOWORD(wParam)) {
-        case IDOK:
-          sub::scrnsave::enterPassword(dialog);
-          return TRUE;
-        case IDCANCEL:
-          EndDialog(dialog, FALSE);
-          return TRUE;
-        default:
-          return FALSE;
-      }
-    default:
-      return FALSE;
-  }
+  return passwordDialog(dialog, message, wParam, screenSaverTitle, sub::scrnsave::enterPassword);
 }
 
 #endif  // BUILD_16BIT

@@ -1,7 +1,8 @@
-// A password-protected 16-bit saver on a real X display (Xvfb in CI): a key
-// brings up the password prompt above the saver's window while the picture
-// keeps moving behind it; a wrong password lets the saver run on, the right
-// one, typed with xdotool, ends it. Skipped without a display or xdotool.
+// A password-protected 16-bit saver on a real X display (Xvfb in CI): the
+// password set in the setup dialog with the keyboard; a key brings up the
+// password prompt above the saver's window while the picture keeps moving
+// behind it; a wrong password lets the saver run on, the right one, typed
+// with xdotool, ends it. Skipped without a display or xdotool.
 #include <gtest/gtest.h>
 #include <sodium.h>
 
@@ -66,7 +67,8 @@ class ProtectedBlot : public ::testing::Test {
         << "[Screen Saver.Stain]\nPWProtected=1\n[ScreenSaver]\nPassword=" << stored << "\n";
     ASSERT_TRUE(Xdotool("mousemove 10 10"));
     saver_ = std::make_unique<Process>(std::vector<std::string>{BLOT_PATH, "/s"},
-                                       std::vector<std::string>{"XSCREENSAVER_WINDOW="});
+                                       std::vector<std::string>{"XSCREENSAVER_WINDOW=",
+                                                                "NO_AT_BRIDGE=1"});
     ASSERT_TRUE(saver_->started());
     window_ = display_.windowOfProcess(saver_->pid(), 15000, [&] { return !saver_->wait(0); });
     ASSERT_NE(window_, 0u) << "no window appeared; Blot said: " << saver_->err();
@@ -148,6 +150,49 @@ TEST_F(ProtectedBlot, ADamagedStoredValueRefusesThePasswordAndSigtermStillEndsTh
   ASSERT_EQ(kill(saver_->pid(), SIGTERM), 0);
   ASSERT_TRUE(saver_->wait(10000)) << "SIGTERM did not end the saver";
   EXPECT_EQ(saver_->exitStatus(), 0) << saver_->err();
+}
+
+TEST(PasswordSetup, SetPasswordInTheSetupDialogStoresOnlyAHash) {
+  TestDisplay display;
+  if (!display.unavailable().empty()) GTEST_SKIP() << display.unavailable();
+  if (!HaveXdotool()) GTEST_SKIP() << "xdotool is not installed";
+  ASSERT_GE(sodium_init(), 0);
+  TempWindowsDir settings;
+  std::ofstream(settings.file("control.ini")) << "[Screen Saver.Stain]\nPWProtected=1\n";
+  Process setup({BLOT_PATH, "/c"}, {"XSCREENSAVER_WINDOW=", "NO_AT_BRIDGE=1"});
+  ASSERT_TRUE(setup.started());
+  const XWindowId dialog =
+      display.windowOfProcess(setup.pid(), 15000, [&] { return !setup.wait(0); });
+  ASSERT_NE(dialog, 0u) << "no dialog appeared: " << setup.err();
+  // The focus starts on OK; two tabs on, past Cancel, is "Set Password...".
+  ASSERT_TRUE(Xdotool("windowfocus --sync " + std::to_string(dialog)));
+  ASSERT_TRUE(Xdotool("key Tab Tab space"));
+  const XWindowId change = WaitForPrompt(display, setup, dialog);
+  ASSERT_NE(change, 0u) << "no change-password dialog: " << setup.err();
+  EXPECT_EQ(display.title(change), "Change Password");
+  // No old password yet: the focus is in its field; Tab to the new one.
+  ASSERT_TRUE(Xdotool("windowfocus --sync " + std::to_string(change)));
+  ASSERT_TRUE(Xdotool("key Tab"));
+  ASSERT_TRUE(Xdotool("type --delay 30 'crocus'"));
+  ASSERT_TRUE(Xdotool("key Tab"));
+  ASSERT_TRUE(Xdotool("type --delay 30 'crocus'"));
+  ASSERT_TRUE(Xdotool("key Return"));
+  ASSERT_TRUE(PromptGone(display, setup, change));
+  // The focus is back on OK: Enter closes the setup dialog with OK.
+  ASSERT_TRUE(Xdotool("windowfocus --sync " + std::to_string(dialog)));
+  ASSERT_TRUE(Xdotool("key Return"));
+  ASSERT_TRUE(setup.wait(10000)) << "the setup dialog did not close";
+  EXPECT_EQ(setup.exitStatus(), 0) << setup.err();
+
+  const std::string ini = ReadText(settings.file("control.ini"));
+  EXPECT_EQ(ini.find("crocus"), std::string::npos) << ini;
+  const std::string key = "Password=";
+  const size_t at = ini.find(key);
+  ASSERT_NE(at, std::string::npos) << ini;
+  const std::string stored = ini.substr(at + key.size(), ini.find('\n', at) - at - key.size());
+  EXPECT_EQ(stored.rfind("$argon2id$", 0), 0u) << stored;
+  EXPECT_EQ(crypto_pwhash_str_verify(stored.c_str(), "crocus", 6), 0);
+  EXPECT_NE(ini.find("PWProtected=1"), std::string::npos) << ini;
 }
 
 }  // namespace
