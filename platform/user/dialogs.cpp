@@ -68,10 +68,11 @@ LRESULT CALLBACK DialogWindowProc(HWND window, UINT message, WPARAM wParam, LPAR
                   reinterpret_cast<LPARAM>(GetDlgItem(window, IDCANCEL)));
       return 0;
     case WM_NEXTDLGCTL:
-      // A non-zero low word of lParam: wParam is the control to focus;
-      // otherwise the next (wParam 0) or the previous tab stop.
+      // With a non-zero lParam, wParam is the control to focus; otherwise
+      // the next (wParam 0) or the previous tab stop.
       if (LOWORD(lParam)) {
-        SetFocus(reinterpret_cast<HWND>(wParam));
+        HWND control = reinterpret_cast<HWND>(wParam);
+        if (ControlGet(control)) SetFocus(control);
       } else if (HWND next = DialogNextTabStop(window, focusWindow, wParam != 0)) {
         SetFocus(next);
       }
@@ -333,6 +334,9 @@ INT_PTR DialogBox(HINSTANCE, LPCSTR templateName, HWND owner, DLGPROC dialogProc
   if (!t) return -1;
   sub::DialogView* view = sub::DialogGetView();
   sub::registerDialogClass();
+  // The focus goes back where it was when the dialog ends (in the dialog
+  // that opened this one, say).
+  const HWND focusBefore = GetFocus();
 
   DialogState state;
   state.dialogTemplate = t;
@@ -366,6 +370,7 @@ INT_PTR DialogBox(HINSTANCE, LPCSTR templateName, HWND owner, DLGPROC dialogProc
   if (shown && sub::DialogEnded(dialog)) result = sub::DialogResult(dialog);
   DestroyWindow(dialog);
   sub::dialogs().erase(dialog);
+  if (focusBefore && IsWindow(focusBefore)) SetFocus(focusBefore);
   return result;
 }
 

@@ -1,9 +1,12 @@
 // The Stain setup dialog in the GTK view on a real X display (Xvfb in CI),
-// driven by xdotool as a user would: every label shows whole, an arrow
-// button moves a slider, a preset is saved, OK writes the settings file.
+// driven by xdotool as a user would: every label shows whole; an arrow
+// button, a click on the trough, End, Home and a drag of the thumb move
+// sliders with the platform's scroll codes; a preset is saved; OK writes
+// the settings file.
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <utility>
 #include <string>
 #include <vector>
 
@@ -50,13 +53,15 @@ size_t Colours(GdkPixbuf* shot, const GdkRectangle& r) {
   return seen.size();
 }
 
-// Clicks the middle of a widget with the real pointer.
-bool ClickWidget(GtkWidget* widget) {
+// Clicks a widget with the real pointer, at the fraction of its width
+// given (the middle by default).
+bool ClickWidget(GtkWidget* widget, double across = 0.5) {
   GtkWidget* top = gtk_widget_get_toplevel(widget);
   int x = 0, y = 0, ox = 0, oy = 0;
   GtkAllocation a;
   gtk_widget_get_allocation(widget, &a);
-  gtk_widget_translate_coordinates(widget, top, a.width / 2, a.height / 2, &x, &y);
+  gtk_widget_translate_coordinates(widget, top, static_cast<int>(a.width * across), a.height / 2,
+                                   &x, &y);
   gdk_window_get_origin(gtk_widget_get_window(top), &ox, &oy);
   return Xdotool("mousemove --sync " + std::to_string(ox + x) + " " + std::to_string(oy + y) +
                  " click 1");
@@ -88,14 +93,29 @@ gboolean RunScript(gpointer data) {
   return G_SOURCE_CONTINUE;
 }
 
-// The script finds the dialog when the view shows it.
-BOOL CALLBACK Watch(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam);
+// The script finds the dialog when the view shows it; the scroll codes
+// each slider sent are kept.
 Script* script = nullptr;
+std::vector<std::pair<int, int>> scrolls;  // slider id, scroll code
 
 BOOL CALLBACK Watch(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
   if (message == WM_INITDIALOG && script) script->dialog = dialog;
+  if (message == WM_HSCROLL)
+    scrolls.emplace_back(GetDlgCtrlID(reinterpret_cast<HWND>(lParam)), LOWORD(wParam));
   return ScreenSaverConfigureDialog(dialog, message, wParam, lParam);
 }
+
+// The parts of a slider as shown: the left arrow, the bar, the right arrow.
+std::vector<GtkWidget*> SliderParts(HWND dialog, int id) {
+  std::vector<GtkWidget*> parts;
+  GtkWidget* box = sub::GtkViewWidget(GetDlgItem(dialog, id));
+  GList* children = gtk_container_get_children(GTK_CONTAINER(box));
+  for (GList* c = children; c; c = c->next) parts.push_back(GTK_WIDGET(c->data));
+  g_list_free(children);
+  return parts;
+}
+
+int Position(HWND dialog, int id) { return GetScrollPos(GetDlgItem(dialog, id), SB_CTL); }
 
 TEST(GtkDialog, StainSetupDialogOnTheDisplay) {
   TestDisplay display;
@@ -112,6 +132,11 @@ TEST(GtkDialog, StainSetupDialogOnTheDisplay) {
   Script s;
   script = &s;
   int before = 0;
+  int duration = 0;
+  int palette = 0;
+  int dragX = 0, dragY = 0;
+  bool draggedUnchanged = false;
+  scrolls.clear();
   std::vector<std::string> labelProblems;
   size_t labelCount = 0;
   std::string title;
@@ -154,16 +179,52 @@ TEST(GtkDialog, StainSetupDialogOnTheDisplay) {
       },
       // The right arrow of the first slider moves it one step.
       [&] {
-        before = GetScrollPos(GetDlgItem(s.dialog, SAVER_SLIDER_VALUE1), SB_CTL);
-        GtkWidget* box = sub::GtkViewWidget(GetDlgItem(s.dialog, SAVER_SLIDER_VALUE1));
-        GList* children = gtk_container_get_children(GTK_CONTAINER(box));
-        GtkWidget* right = GTK_WIDGET(g_list_last(children)->data);
-        g_list_free(children);
-        return ClickWidget(right);
+        before = Position(s.dialog, SAVER_SLIDER_VALUE1);
+        return ClickWidget(SliderParts(s.dialog, SAVER_SLIDER_VALUE1).back());
+      },
+      [&] { return Position(s.dialog, SAVER_SLIDER_VALUE1) == before + 1; },
+      // A click on the trough right of the thumb pages by one; then End
+      // and Home, the slider having the focus from the click.
+      [&] {
+        duration = Position(s.dialog, SAVER_SLIDER_VALUE4);
+        return ClickWidget(SliderParts(s.dialog, SAVER_SLIDER_VALUE4)[1], 0.9);
+      },
+      [&] { return Position(s.dialog, SAVER_SLIDER_VALUE4) == duration + 1; },
+      [&] { return Xdotool("key End"); },
+      [&] { return Position(s.dialog, SAVER_SLIDER_VALUE4) == 1000; },
+      [&] { return Xdotool("key Home"); },
+      [&] { return Position(s.dialog, SAVER_SLIDER_VALUE4) == 0; },
+      // Dragging the thumb of the palette duration changes nothing until
+      // it is let go.
+      [&] {
+        palette = Position(s.dialog, SAVER_SLIDER_PALETTE_DURATION);
+        GtkWidget* bar = SliderParts(s.dialog, SAVER_SLIDER_PALETTE_DURATION)[1];
+        int start = 0, end = 0;
+        gtk_range_get_slider_range(GTK_RANGE(bar), &start, &end);
+        GtkAllocation a;
+        gtk_widget_get_allocation(bar, &a);
+        GtkWidget* top = gtk_widget_get_toplevel(bar);
+        int x = 0, y = 0, ox = 0, oy = 0;
+        gtk_widget_translate_coordinates(bar, top, (start + end) / 2, a.height / 2, &x, &y);
+        gdk_window_get_origin(gtk_widget_get_window(top), &ox, &oy);
+        dragX = ox + x;
+        dragY = oy + y;
+        return Xdotool("mousemove --sync " + std::to_string(dragX) + " " + std::to_string(dragY) +
+                       " mousedown 1");
       },
       [&] {
-        return GetScrollPos(GetDlgItem(s.dialog, SAVER_SLIDER_VALUE1), SB_CTL) == before + 1;
+        return Xdotool("mousemove --sync " + std::to_string(dragX + 40) + " " +
+                       std::to_string(dragY));
       },
+      [&] {
+        for (int i = 0; i < 10; ++i) {
+          while (gtk_events_pending()) gtk_main_iteration();
+          g_usleep(20 * 1000);
+        }
+        draggedUnchanged = Position(s.dialog, SAVER_SLIDER_PALETTE_DURATION) == palette;
+        return Xdotool("mouseup 1");
+      },
+      [&] { return Position(s.dialog, SAVER_SLIDER_PALETTE_DURATION) > palette; },
       // A name typed into the preset field.
       [&] {
         GtkWidget* combo = sub::GtkViewWidget(GetDlgItem(s.dialog, SETUP_COMBO_PRESETS));
@@ -197,8 +258,30 @@ TEST(GtkDialog, StainSetupDialogOnTheDisplay) {
   EXPECT_TRUE(haveIcon);
   EXPECT_GE(labelCount, 20u);  // statics, buttons, check boxes, radios, group boxes
   for (const std::string& problem : labelProblems) ADD_FAILURE() << problem;
+  // Every action ends with SB_ENDSCROLL.
+  const std::vector<std::pair<int, int>> expectedScrolls = {
+      {SAVER_SLIDER_VALUE1, SB_LINERIGHT}, {SAVER_SLIDER_VALUE1, SB_ENDSCROLL},
+      {SAVER_SLIDER_VALUE4, SB_PAGERIGHT}, {SAVER_SLIDER_VALUE4, SB_ENDSCROLL},
+      {SAVER_SLIDER_VALUE4, SB_RIGHT},     {SAVER_SLIDER_VALUE4, SB_ENDSCROLL},
+      {SAVER_SLIDER_VALUE4, SB_LEFT},      {SAVER_SLIDER_VALUE4, SB_ENDSCROLL},
+  };
+  // Then the drag: SB_THUMBTRACK while it moves, SB_THUMBPOSITION and
+  // SB_ENDSCROLL when it is let go.
+  std::vector<std::pair<int, int>> drag;
+  if (scrolls.size() > expectedScrolls.size()) {
+    drag.assign(scrolls.begin() + static_cast<std::ptrdiff_t>(expectedScrolls.size()), scrolls.end());
+    scrolls.resize(expectedScrolls.size());
+  }
+  EXPECT_EQ(scrolls, expectedScrolls);
+  EXPECT_TRUE(draggedUnchanged) << "the drag moved the slider before it was let go";
+  ASSERT_GE(drag.size(), 3u);
+  for (size_t i = 0; i + 2 < drag.size(); ++i)
+    EXPECT_EQ(drag[i], std::make_pair(SAVER_SLIDER_PALETTE_DURATION, SB_THUMBTRACK));
+  EXPECT_EQ(drag[drag.size() - 2], std::make_pair(SAVER_SLIDER_PALETTE_DURATION, SB_THUMBPOSITION));
+  EXPECT_EQ(drag.back(), std::make_pair(SAVER_SLIDER_PALETTE_DURATION, SB_ENDSCROLL));
   const std::string ini = ReadText(settings.file("control.ini"));
   EXPECT_NE(ini.find("NumPts=" + std::to_string(before + 1)), std::string::npos) << ini;
+  EXPECT_NE(ini.find("Delay=0"), std::string::npos) << ini;
   EXPECT_NE(ini.find("SAVED_"), std::string::npos) << ini;
   EXPECT_NE(ini.find("=Mine ..... [" + std::to_string(before + 1) + ","), std::string::npos) << ini;
 }

@@ -324,4 +324,47 @@ TEST_F(DialogTest, AProcedureThatTakesTheFocusItselfKeepsIt) {
   });
 }
 
+// A dialog opened from a dialog's command, modally, and the focus given
+// back with WM_NEXTDLGCTL when it has closed (as the password button of
+// the 16-bit setup dialog does).
+const SubDialogItem kInnerItems[] = {
+    {"BUTTON", "OK", IDOK, 4, 4, 40, 14, BS_DEFPUSHBUTTON | WS_TABSTOP},
+};
+const SubDialogTemplate kInner = {79, "Inner", "Helv", 8, 0, 0, 50, 20, WS_POPUP, kInnerItems, 1};
+INT_PTR innerResult = 0;
+HWND innerFocusBack = nullptr;
+
+BOOL CALLBACK OuterProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
+  if (message == WM_COMMAND && LOWORD(wParam) == kCheck) {
+    innerResult = DialogBox(nullptr, MAKEINTRESOURCE(79), dialog, TestDialogProc);
+    innerFocusBack = GetFocus();
+    SendMessage(dialog, WM_NEXTDLGCTL, reinterpret_cast<WPARAM>(GetDlgItem(dialog, IDCANCEL)),
+                TRUE);
+    return TRUE;
+  }
+  return TestDialogProc(dialog, message, wParam, lParam);
+}
+
+TEST_F(DialogTest, ADialogOpensAnotherModallyAndTakesTheFocusBack) {
+  SubRegisterDialogTemplate(&kInner);
+  int depth = 0;
+  dialog.view().script = [&](HWND d) {
+    if (++depth == 2) {  // the inner dialog
+      EXPECT_STREQ(DialogTemplateOf(d)->caption, "Inner");
+      DialogUserKey(d, VK_RETURN);
+      return;
+    }
+    DialogUserFocus(DialogControl(d, kList));
+    innerFocusBack = nullptr;
+    DialogUserClick(DialogControl(d, kCheck));
+    EXPECT_EQ(innerResult, 42);
+    EXPECT_EQ(GetDlgCtrlID(innerFocusBack), kCheck);  // where it was: the clicked box
+    EXPECT_EQ(GetDlgCtrlID(GetFocus()), IDCANCEL);
+    SendMessage(d, WM_NEXTDLGCTL, 0, FALSE);  // the next tab stop
+    EXPECT_EQ(GetDlgCtrlID(GetFocus()), kList);
+    EndDialog(d, 5);
+  };
+  EXPECT_EQ(DialogBox(nullptr, MAKEINTRESOURCE(77), nullptr, OuterProc), 5);
+}
+
 }  // namespace

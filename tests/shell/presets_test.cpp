@@ -178,4 +178,17 @@ TEST_F(SetupDialogTest, ANameTooLongIsShortenedSoThatTheNumbersStayWhole) {
   EXPECT_NE(IniText().find("=" + saved + "\n"), std::string::npos);
 }
 
+TEST_F(SetupDialogTest, AStoredTextLongerThan255IsCutByTheRead) {
+  const std::string text = std::string(300, 'L') + " ..... [3,3,3,3,3,1,2]";
+  WriteControlIni(Section() + "SAVED_0=" + text + "\n");
+  Open([&](HWND d) {
+    ASSERT_EQ(List(d), (std::vector<std::string>{text.substr(0, 255)}));
+    // Its numbers are gone with the cut: picking it sets nothing.
+    const std::vector<int> before = Controls(d);
+    Select(d, text.substr(0, 255));
+    EXPECT_EQ(Controls(d), before);
+    Click(d, IDCANCEL);
+  });
+}
+
 }  // namespace
