@@ -94,6 +94,16 @@ function(add_saver)
     saver_variant_options(${program} ${bits})
     if(bits EQUAL 16)
       set(library scrnsave16)
+      # The 16-bit program's exports, as dynamic symbols: the saver's two
+      # procedures under the platform's names, and the library's dialog
+      # procedures.
+      target_link_options(${program} PRIVATE
+        -Wl,--defsym=SCREENSAVERPROC=ScreenSaverProc
+        -Wl,--defsym=SCREENSAVERCONFIGUREDIALOG=ScreenSaverConfigureDialog
+        -Wl,--export-dynamic-symbol=SCREENSAVERPROC
+        -Wl,--export-dynamic-symbol=SCREENSAVERCONFIGUREDIALOG
+        -Wl,--export-dynamic-symbol=DLGCHANGEPASSWORD
+        -Wl,--export-dynamic-symbol=DLGENTERPASSWORD)
     else()
       set(library scrnsave)
     endif()

@@ -8,6 +8,7 @@
 
 #include <cstdint>
 
+#include "effects/build_variant.h"
 #include "winapi.h"
 
 // The field that a setting fills.
@@ -71,6 +72,17 @@ extern const EffectSaverData effectSaverData;
 // The names, also the string resources 1 and 1007 of the program.
 extern const char effectDisplayName[];
 extern const char effectSectionName[];
+
+// The module description of the 16-bit saver, defined with
+// SAVER_MODULE_DESCRIPTION_DATA: the 16-bit program file carries it in its
+// section "module_description", where a list of the installed savers reads
+// it without running the program.
+extern const char effectModuleDescription[];
+#if VARIANT_SAVER16
+#define SAVER_MODULE_DESCRIPTION_DATA __attribute__((used, section("module_description")))
+#else
+#define SAVER_MODULE_DESCRIPTION_DATA
+#endif
 
 // Rows shared by every effect: the palette mode, the password flag and the
 // shift flag differ between effects only in their defaults.

@@ -68,13 +68,15 @@ static SubDialogTemplate setupTemplate = {
 };
 
 // The library's password dialogs. Their titles are the library's to set.
+// What is typed into their edits is never shown.
+#define PASSWORD_EDIT (WS_BORDER | ES_AUTOHSCROLL | ES_PASSWORD | WS_TABSTOP)
 static const SubDialogItem changePasswordItems[] = {
     {"STATIC", "&Old Password:", -1, 6, 8, 80, 10, SS_LEFT},
-    {"EDIT", "", 100, 90, 6, 80, 12, WS_BORDER | ES_AUTOHSCROLL | WS_TABSTOP},
+    {"EDIT", "", ID_OLDPASSWORD, 90, 6, 80, 12, PASSWORD_EDIT},
     {"STATIC", "&New Password:", -1, 6, 26, 80, 10, SS_LEFT},
-    {"EDIT", "", 101, 90, 24, 80, 12, WS_BORDER | ES_AUTOHSCROLL | WS_TABSTOP},
+    {"EDIT", "", ID_NEWPASSWORD, 90, 24, 80, 12, PASSWORD_EDIT},
     {"STATIC", "&Retype New Password:", -1, 6, 44, 80, 10, SS_LEFT},
-    {"EDIT", "", 102, 90, 42, 80, 12, WS_BORDER | ES_AUTOHSCROLL | WS_TABSTOP},
+    {"EDIT", "", ID_RETYPEPASSWORD, 90, 42, 80, 12, PASSWORD_EDIT},
     {"BUTTON", "OK", IDOK, 180, 6, 46, 14, BS_DEFPUSHBUTTON | WS_GROUP | WS_TABSTOP},
     {"BUTTON", "Cancel", IDCANCEL, 180, 24, 46, 14, BS_PUSHBUTTON | WS_TABSTOP},
 };
@@ -86,7 +88,7 @@ static const SubDialogTemplate changePasswordTemplate = {
 
 static const SubDialogItem enterPasswordItems[] = {
     {"STATIC", "&Password:", -1, 6, 8, 50, 10, SS_LEFT},
-    {"EDIT", "", 100, 58, 6, 90, 12, WS_BORDER | ES_AUTOHSCROLL | WS_TABSTOP},
+    {"EDIT", "", ID_PASSWORD, 58, 6, 90, 12, PASSWORD_EDIT},
     {"BUTTON", "OK", IDOK, 156, 6, 46, 14, BS_DEFPUSHBUTTON | WS_GROUP | WS_TABSTOP},
     {"BUTTON", "Cancel", IDCANCEL, 156, 24, 46, 14, BS_PUSHBUTTON | WS_TABSTOP},
 };

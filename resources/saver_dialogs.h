@@ -8,9 +8,8 @@
 #include "resource.h"
 #include "scrnsave.h"
 
-// Dialogs 2000 and 2001 of the screen-saver library, and notice 110.
-#define DLG_CHANGEPASSWORD 2000
-#define DLG_ENTERPASSWORD 2001
+// Notice 110 beside the screen-saver library's dialogs 2000 and 2001
+// (scrnsave.h).
 #define DLG_INVALIDPASSWORD 110
 
 #define SAVER_ICON_SIZE 16

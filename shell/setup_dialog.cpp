@@ -5,6 +5,7 @@
 
 #include <cstdio>
 
+#include "shell/password_controls.h"
 #include "shell/settings.h"
 
 const int paletteModeButtons[5] = {SETUP_RADIO_RAMP, SETUP_RADIO_FADE, SETUP_RADIO_SMOOTH,
@@ -208,6 +209,14 @@ BOOL WINAPI ScreenSaverConfigureDialog(HWND dialog, UINT message, WPARAM wParam,
         case IDCANCEL:
           EndDialog(dialog, 0);
           return TRUE;
+#if VARIANT_SAVER16
+        case SETUP_CHECK_PASSWORD:
+          ClickPasswordProtected(dialog);
+          return FALSE;
+        case SETUP_BUTTON_SET_PASSWORD:
+          OpenChangePasswordDialog(dialog, setupOkButton);
+          return FALSE;
+#endif
         case SETUP_BUTTON_SAVE_PRESET:
           SavePreset(dialog);
           if (!StorePresetList(dialog)) {

@@ -5,6 +5,8 @@ extern const char effectDisplayName[] = "Orv Beziers";
 // No blank between the two words: settings already stored are found only
 // under this exact name.
 extern const char effectSectionName[] = "ScreenSaver.Arc";
+SAVER_MODULE_DESCRIPTION_DATA extern const char effectModuleDescription[] =
+    "SCRNSAVE : Orv Beziers";
 
 // "Narrow Way" and "Spastic Runner" have no blank before the dots; the
 // values are taken from between the brackets all the same.
@@ -21,7 +23,7 @@ extern const EffectSaverData effectSaverData = {
     effectDisplayName,
     effectSectionName,
     "Bezier Setup",
-    "SCRNSAVE : Orv Beziers",
+    effectModuleDescription,
     "",
     {
         SAVER_SETTING_VALUE1("Beziers", 1, 1, 20, "Beziers"),

@@ -3,6 +3,8 @@
 
 extern const char effectDisplayName[] = "Orv Cyclics";
 extern const char effectSectionName[] = "Screen Saver.Cyclic";
+SAVER_MODULE_DESCRIPTION_DATA extern const char effectModuleDescription[] =
+    "SCRNSAVE : Orv Cyclics";
 
 // Two presets share the name "Fat Fingers"; both are listed.
 static const char* const cyclicPresets[] = {
@@ -19,7 +21,7 @@ extern const EffectSaverData effectSaverData = {
     effectDisplayName,
     effectSectionName,
     "Cyclic Setup",
-    "SCRNSAVE : Orv Cyclics",
+    effectModuleDescription,
     "Generate Cyclics",
     {
         SAVER_SETTING_VALUE1("Cyclics", 4, 1, 99, "Number of Cyclics"),

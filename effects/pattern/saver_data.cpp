@@ -3,6 +3,8 @@
 
 extern const char effectDisplayName[] = "Orv Pattern";
 extern const char effectSectionName[] = "Screen Saver.Pattern";
+SAVER_MODULE_DESCRIPTION_DATA extern const char effectModuleDescription[] =
+    "SCRNSAVE : Orv Patterns";
 
 // "Default" carries exactly the defaults of the keys.
 static const char* const patternPresets[] = {
@@ -21,7 +23,7 @@ extern const EffectSaverData effectSaverData = {
     effectDisplayName,
     effectSectionName,
     "Pattern Setup",
-    "SCRNSAVE : Orv Patterns",
+    effectModuleDescription,
     "",
     {
         // The engine keeps room for at most 30 waves.

@@ -3,6 +3,8 @@
 
 extern const char effectDisplayName[] = "Orv Plasma";
 extern const char effectSectionName[] = "Screen Saver.Plasma";
+SAVER_MODULE_DESCRIPTION_DATA extern const char effectModuleDescription[] =
+    "SCRNSAVE : Orv Plasma";
 
 // "Default" has Gradient 15, where a missing "Gradient" key gives 30.
 static const char* const plasmaPresets[] = {
@@ -18,7 +20,7 @@ extern const EffectSaverData effectSaverData = {
     effectDisplayName,
     effectSectionName,
     "Plasma Setup",
-    "SCRNSAVE : Orv Plasma",
+    effectModuleDescription,
     "",
     {
         SAVER_SETTING_VALUE1("Roughness", 50, 1, 100, "Roughness"),

@@ -3,6 +3,8 @@
 
 extern const char effectDisplayName[] = "Orv Poly";
 extern const char effectSectionName[] = "Screen Saver.Polygon";
+SAVER_MODULE_DESCRIPTION_DATA extern const char effectModuleDescription[] =
+    "SCRNSAVE : Orv Polygons";
 
 // "Default" has a palette duration of 12 s, where a missing "Tweak" gives 3.
 static const char* const polygonPresets[] = {
@@ -16,7 +18,7 @@ extern const EffectSaverData effectSaverData = {
     effectDisplayName,
     effectSectionName,
     "Polygon Setup",
-    "SCRNSAVE : Orv Polygons",
+    effectModuleDescription,
     "",
     {
         // The vertex set holds at most 100 vertices.

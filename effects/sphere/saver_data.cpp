@@ -3,6 +3,8 @@
 
 extern const char effectDisplayName[] = "Orv Spheres";
 extern const char effectSectionName[] = "Screen Saver.Spheres";
+SAVER_MODULE_DESCRIPTION_DATA extern const char effectModuleDescription[] =
+    "SCRNSAVE : Orv Spheres";
 
 static const char* const spherePresets[] = {
     "Default ..... [100,8,0,20,15,1,4]",
@@ -17,7 +19,7 @@ extern const EffectSaverData effectSaverData = {
     effectDisplayName,
     effectSectionName,
     "Sphere Setup",
-    "SCRNSAVE : Orv Spheres",
+    effectModuleDescription,
     "",
     {
         SAVER_SETTING_VALUE1("Size", 100, 10, 250, "Size"),

@@ -3,6 +3,8 @@
 
 extern const char effectDisplayName[] = "Orv Stain";
 extern const char effectSectionName[] = "Screen Saver.Stain";
+SAVER_MODULE_DESCRIPTION_DATA extern const char effectModuleDescription[] =
+    "SCRNSAVE : Orv Stains";
 
 // "Default" sets Shifted to 1, unlike the key's default of 0.
 static const char* const stainPresets[] = {
@@ -20,7 +22,7 @@ extern const EffectSaverData effectSaverData = {
     effectDisplayName,
     effectSectionName,
     "Stain Setup",
-    "SCRNSAVE : Orv Stains",
+    effectModuleDescription,
     "",
     {
         SAVER_SETTING_VALUE1("NumPts", 2, 2, 4, "Number of Nodes"),

@@ -3,6 +3,8 @@
 
 extern const char effectDisplayName[] = "Orv Vortex";
 extern const char effectSectionName[] = "Screen Saver.Vortex";
+SAVER_MODULE_DESCRIPTION_DATA extern const char effectModuleDescription[] =
+    "SCRNSAVE : Orv Vortex";
 
 static const char* const vortexPresets[] = {
     "Default ..... [60,300,20,20,15,1,4]",
@@ -15,7 +17,7 @@ extern const EffectSaverData effectSaverData = {
     effectDisplayName,
     effectSectionName,
     "Vortex Setup",
-    "SCRNSAVE : Orv Vortex",
+    effectModuleDescription,
     "Generate Vortexes",
     {
         // At most 100 vertices (the vertex array), and a "Scale" of at most

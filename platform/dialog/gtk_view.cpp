@@ -43,6 +43,26 @@ constexpr int kComboFieldUnits = 13;
 constexpr guint kRepeatDelayMs = 400;
 constexpr guint kRepeatMs = 60;
 
+// How often the program's other messages are served while a dialog is up
+// over one of its windows: more often than the shortest timer period.
+constexpr guint kServeOwnerMs = 5;
+
+gboolean onServeOwner(gpointer dialog) {
+  DialogServeOwner(static_cast<HWND>(dialog));
+  return G_SOURCE_CONTINUE;
+}
+
+struct MessageOf {
+  GtkDialog* box;
+  HWND dialog;
+};
+
+gboolean onWatchOwner(gpointer data) {
+  auto* message = static_cast<MessageOf*>(data);
+  if (DialogEnded(message->dialog)) gtk_dialog_response(message->box, GTK_RESPONSE_CLOSE);
+  return G_SOURCE_CONTINUE;
+}
+
 // One control as shown.
 struct Shown {
   HWND control = nullptr;
@@ -448,6 +468,7 @@ GtkWidget* makeWidget(Shown* s, const ControlState& c, const std::string& text) 
       gtk_entry_set_width_chars(GTK_ENTRY(e), 1);
       gtk_editable_set_editable(GTK_EDITABLE(e), !(style & ES_READONLY));
       gtk_entry_set_has_frame(GTK_ENTRY(e), (style & WS_BORDER) != 0);
+      if (style & ES_PASSWORD) gtk_entry_set_visibility(GTK_ENTRY(e), FALSE);
       g_signal_connect(e, "changed", G_CALLBACK(onEntryChanged), s);
       s->focus = e;
       return e;
@@ -602,6 +623,13 @@ class GtkDialogView : public DialogView {
     ShownDialog d;
     d.dialog = dialog;
     show(d, *t);
+    // Over a window of the program (the saver under its password prompt):
+    // above it, and that window's messages go on meanwhile.
+    guint serving = 0;
+    if (DialogOwnerWindow(dialog)) {
+      gtk_window_set_keep_above(GTK_WINDOW(d.window), TRUE);
+      serving = g_timeout_add(kServeOwnerMs, onServeOwner, dialog);
+    }
 
     // GTK draws inside its loop, and the font configuration keeps what it
     // loads there; the manager's side of the user's actions is checked for
@@ -610,6 +638,7 @@ class GtkDialogView : public DialogView {
       LibraryAllocations drawing;
       gtk_main_iteration();
     }
+    if (serving) g_source_remove(serving);
 
     for (Shown* s : d.controls) {
       stopRepeat(s);
@@ -688,10 +717,16 @@ class GtkDialogView : public DialogView {
     GtkWidget* box = gtk_message_dialog_new(parent, GTK_DIALOG_MODAL, kind, GTK_BUTTONS_OK, "%s",
                                             text);
     gtk_window_set_title(GTK_WINDOW(box), caption);
+    // A message of a dialog that ends meanwhile (its owner window went away
+    // under a password prompt) goes with it.
+    MessageOf watched{GTK_DIALOG(box), owner};
+    const guint watch =
+        DialogOwnerWindow(owner) ? g_timeout_add(kServeOwnerMs, onWatchOwner, &watched) : 0;
     {
       LibraryAllocations drawing;
       gtk_dialog_run(GTK_DIALOG(box));
     }
+    if (watch) g_source_remove(watch);
     gtk_widget_destroy(box);
     return IDOK;
   }

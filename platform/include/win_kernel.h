@@ -58,6 +58,14 @@ DWORD GetPrivateProfileString(LPCSTR section, LPCSTR key, LPCSTR defaultValue, L
                               DWORD outSize, LPCSTR fileName);
 BOOL WritePrivateProfileString(LPCSTR section, LPCSTR key, LPCSTR value, LPCSTR fileName);
 
+// ---- Procedure instances (16-bit kernel) ----------------------------------
+// A procedure instance binds an exported procedure to the data of an
+// instance. One data segment here: the instance is the procedure itself
+// (NULL for a NULL procedure), and freeing it does nothing.
+typedef void(CALLBACK* FARPROC)(void);
+FARPROC MakeProcInstance(FARPROC proc, HINSTANCE instance);
+void FreeProcInstance(FARPROC proc);
+
 // ---- Module handles -------------------------------------------------------
 // NULL names the program itself.
 HMODULE GetModuleHandle(LPCSTR moduleName);

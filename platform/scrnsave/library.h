@@ -40,6 +40,12 @@ void DispatchPending();
 
 // The message of a run whose window (or screen) could not be allocated.
 void ReportNoMemoryForWindow(const char* program, int width, int height);
+// The 16-bit library, when the saver is about to close: true when it may
+// ("PWProtected" is 0 in the saver's section, or the prompt got the right
+// password); false keeps the saver running.
+bool PasswordLetsSaverClose(HWND window);
+// Drops what the prompt needed for the run (its view of dialogs).
+void PasswordEndRun();
 
 // The frame file name: pattern with its one %d or %0Nd replaced by frame.
 std::string FramePath(const std::string& pattern, int frame);

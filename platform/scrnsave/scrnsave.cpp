@@ -161,6 +161,9 @@ int runOnBackend(const SubCommandLine& cmd) {
   if (IsWindow(hMainWindow)) DestroyWindow(hMainWindow);
   if (parent) DestroyWindow(parent);
   DispatchPending();
+#ifdef BUILD_16BIT
+  PasswordEndRun();
+#endif
   UnregisterSaverClass();
   SetLoopHook(nullptr);
   RestoreSignalHandlers();
@@ -356,6 +359,16 @@ LRESULT WINAPI DefScreenSaverProc(HWND window, UINT message, WPARAM wParam, LPAR
     case WM_MOUSEHWHEEL:
       closeSaver(window);
       break;
+#ifdef BUILD_16BIT
+    case WM_CLOSE:
+      if (!PasswordLetsSaverClose(window)) {
+        // The saver goes on; the next input asks again.
+        run.closing = false;
+        run.haveFirstCursor = GetCursorPos(&run.firstCursor) != FALSE;
+        return 0;
+      }
+      break;
+#endif
     case WM_DESTROY:
       if (run.cursorHidden) {
         ShowCursor(TRUE);
@@ -387,7 +400,21 @@ int screenSaverMain(const char* program, int argc, char** argv) {
       hMainInstance = GetModuleHandle(nullptr);
       return runSetup();
     case SubSaverMode::ChangePassword:
-      std::fprintf(stderr, "%s: password change is not available in this build\n", program);
+#ifdef BUILD_16BIT
+      std::fprintf(stderr,
+                   "%s: the 16-bit savers set their password in the setup dialog (/c): "
+                   "\"Password Protected\", then \"Set Password...\"\n",
+                   program);
+#else
+      // The 32-bit savers take password protection from the system: here,
+      // the screen locker of the X screen-saver daemon that runs them.
+      std::fprintf(stderr,
+                   "%s: this saver checks no password itself: the X screen-saver daemon locks "
+                   "the screen and asks for your account's password. Turn locking on in the "
+                   "daemon's settings (\"lock: True\" in ~/.xscreensaver); change the "
+                   "password with passwd.\n",
+                   program);
+#endif
       return 1;
     case SubSaverMode::Preview:
 #ifdef BUILD_16BIT

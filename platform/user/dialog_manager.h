@@ -87,6 +87,17 @@ HWND DialogDefaultButton(HWND dialog);
 // one, in the order of the template, wrapping; NULL when there is none.
 HWND DialogNextTabStop(HWND dialog, HWND from, bool backwards);
 
+// ---- A dialog over a window of the program ----------------------------------
+// The window that owns the dialog when it is not a dialog itself (the
+// saver window under its password prompt); NULL otherwise.
+HWND DialogOwnerWindow(HWND dialog);
+// While such a dialog is up, its view calls this every few milliseconds:
+// the program's messages that are due (the owner's timers, what was
+// posted) are delivered and the display's input and presentation served,
+// as the message loop does them. When the owner has gone, the dialog ends
+// with 0.
+void DialogServeOwner(HWND dialog);
+
 // ---- The user's input -------------------------------------------------------
 // A click on a button: an automatic check box toggles, an automatic radio
 // button is checked and the other automatic radio buttons of its group

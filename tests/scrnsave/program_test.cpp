@@ -25,7 +25,7 @@ TEST(SaverProgram, AnswersItsCommandLine) {
       // Without a display the setup request says so.
       {{}, 1, "err", "cannot show the setup dialog: there is no display"},
       {{"/c"}, 1, "err", "cannot show the setup dialog: there is no display"},
-      {{"/a"}, 1, "err", "password change is not available in this build"},
+      {{"/a"}, 1, "err", "the X screen-saver daemon locks the screen"},
       {{"/q"}, 2, "err", "usage: scrnsave_test_saver"},
       {{"/p"}, 2, "err", "/p needs a window id"},
       {{"--help"}, 0, "out", "usage: scrnsave_test_saver"},

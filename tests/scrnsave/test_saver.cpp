@@ -19,6 +19,18 @@ void say(const char* what) {
 
 bool testSaverRefuses = false;
 
+// The text buffers a saver shares with the 16-bit library, empty: this saver
+// names no settings file, so it is never password protected.
+char passwordKeyName[22];
+char iniFileName[13];
+char screenSaverKeyName[22];
+char passwordValueName[16];
+char passwordMismatchText[255];
+char changePasswordTitle[30];
+char badOldPasswordText[255];
+char iniSection[40];
+const char* const screenSaverTitle = "";
+
 std::vector<TestSaverEvent>& TestSaverEvents() {
   static std::vector<TestSaverEvent> events;
   return events;

@@ -36,6 +36,7 @@ class SetupDialogTest : public SaverRunTest {
   static void Select(HWND dialog, const std::string& text);
 
   std::vector<std::string>& Messages() { return dialog_.view().messages; }
+  ScriptedDialogView& View() { return dialog_.view(); }
 
  private:
   ScriptedDialog dialog_;

@@ -4,6 +4,7 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -165,3 +166,16 @@ TEST(SaverDataReadOrder, StarAndSphereReadShiftedBeforeThePasswordFlag) {
 }
 
 }  // namespace
+
+// The title the 16-bit library gives its password prompt: only two savers
+// have one.
+TEST(SaverDataPasswordTitle, GenerateCyclicsInHoopGenerateVortexesInEddyEmptyElsewhere) {
+  const std::map<const EffectSaverData*, std::string> titles = {
+      {&cyclicSaverData, "Generate Cyclics"}, {&vortexSaverData, "Generate Vortexes"}};
+  for (const EffectFacts& facts : kEffects) {
+    if (!facts.has16BitSaver) continue;
+    const auto it = titles.find(facts.data);
+    ASSERT_NE(facts.data->passwordTitle16, nullptr) << facts.name;
+    EXPECT_EQ(facts.data->passwordTitle16, it == titles.end() ? "" : it->second) << facts.name;
+  }
+}

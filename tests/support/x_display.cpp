@@ -30,35 +30,39 @@ TestDisplay::~TestDisplay() {
 int TestDisplay::screenWidth() const { return DisplayWidth(x_, DefaultScreen(x_)); }
 int TestDisplay::screenHeight() const { return DisplayHeight(x_, DefaultScreen(x_)); }
 
+std::vector<XWindowId> TestDisplay::windowsOfProcess(pid_t pid) const {
+  const Atom pidAtom = XInternAtom(x_, "_NET_WM_PID", False);
+  std::vector<XWindowId> found;
+  ::Window root, parent, *children = nullptr;
+  unsigned int n = 0;
+  if (!XQueryTree(x_, DefaultRootWindow(x_), &root, &parent, &children, &n)) return found;
+  for (unsigned int i = 0; i < n; ++i) {
+    Atom type;
+    int format;
+    unsigned long items, after;
+    unsigned char* data = nullptr;
+    if (XGetWindowProperty(x_, children[i], pidAtom, 0, 1, False, XA_CARDINAL, &type, &format,
+                           &items, &after, &data) == Success &&
+        data) {
+      XWindowAttributes attributes;
+      if (items == 1 && format == 32 &&
+          *reinterpret_cast<unsigned long*>(data) == static_cast<unsigned long>(pid) &&
+          XGetWindowAttributes(x_, children[i], &attributes) &&
+          attributes.map_state == IsViewable)
+        found.push_back(children[i]);
+      XFree(data);
+    }
+  }
+  if (children) XFree(children);
+  return found;
+}
+
 XWindowId TestDisplay::windowOfProcess(pid_t pid, int timeoutMs,
                                        const std::function<bool()>& keepWaiting) const {
-  const Atom pidAtom = XInternAtom(x_, "_NET_WM_PID", False);
   const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
   while (std::chrono::steady_clock::now() < end) {
-    ::Window root, parent, *children = nullptr;
-    unsigned int n = 0;
-    ::Window found = 0;
-    if (XQueryTree(x_, DefaultRootWindow(x_), &root, &parent, &children, &n)) {
-      for (unsigned int i = 0; i < n && !found; ++i) {
-        Atom type;
-        int format;
-        unsigned long items, after;
-        unsigned char* data = nullptr;
-        if (XGetWindowProperty(x_, children[i], pidAtom, 0, 1, False, XA_CARDINAL, &type, &format,
-                               &items, &after, &data) == Success &&
-            data) {
-          XWindowAttributes attributes;
-          if (items == 1 && format == 32 &&
-              *reinterpret_cast<unsigned long*>(data) == static_cast<unsigned long>(pid) &&
-              XGetWindowAttributes(x_, children[i], &attributes) &&
-              attributes.map_state == IsViewable)
-            found = children[i];
-          XFree(data);
-        }
-      }
-      if (children) XFree(children);
-    }
-    if (found) return found;
+    const std::vector<XWindowId> windows = windowsOfProcess(pid);
+    if (!windows.empty()) return windows.front();
     if (keepWaiting && !keepWaiting()) return 0;
     std::this_thread::sleep_for(std::chrono::milliseconds(50));
   }

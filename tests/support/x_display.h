@@ -7,6 +7,7 @@
 #include <functional>
 #include <set>
 #include <string>
+#include <vector>
 
 struct _XDisplay;             // Xlib's Display
 using XWindowId = unsigned long;  // Xlib's Window
@@ -33,6 +34,9 @@ class TestDisplay {
   // title on the same display.
   XWindowId windowOfProcess(pid_t pid, int timeoutMs,
                             const std::function<bool()>& keepWaiting = {}) const;
+  // The viewable top-level windows of process pid now, from the bottom of
+  // the stack to the top.
+  std::vector<XWindowId> windowsOfProcess(pid_t pid) const;
   std::string title(XWindowId window) const;
   // The window's size; false when it is gone.
   bool size(XWindowId window, int& width, int& height) const;
