@@ -283,6 +283,10 @@ TEST_F(UnderTheDaemon, TheDocumentedProgramsRunAndEndCleanly) {
       }
     }
   }
+  // The savers' standard error goes to the daemon's: no X error about the
+  // daemon's window going away under them.
+  EXPECT_EQ(daemon.err().find("BadWindow"), std::string::npos) << daemon.err();
+  EXPECT_EQ(daemon.err().find("X Error"), std::string::npos) << daemon.err();
   RecordProperty("slowest_end_ms", std::to_string(slowestEndMs));
   std::printf("%d runs, %d exit statuses read, slowest end after the daemon's SIGTERM: %ld ms\n",
               runs, statusesRead, slowestEndMs);
