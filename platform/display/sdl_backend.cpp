@@ -60,6 +60,7 @@ struct SdlWindow final : NativeWindow {
   int framebufferHeight = 0;
   std::vector<uint32_t> convertedRow;  // for a framebuffer not in 0x00RRGGBB
   const Surface* shownSurface = nullptr;
+  bool sendAll = false;  // the last presentation failed: its rows are still owed
   unsigned long embedId = 0;  // the foreign window drawn into; 0 for our own
   bool presented = false;
   bool exposed = true;
@@ -196,7 +197,8 @@ class SdlBackend final : public DisplayBackend {
           w->window = nullptr;
         }
       }
-      if (!w->window) w->window = SDL_CreateWindow(placement.title.c_str(), x, y, width, height, flags);
+      if (!w->window)
+        w->window = SDL_CreateWindow(placement.title.c_str(), x, y, width, height, flags);
     }
     if (!w->window) {
       SDL_Log("cannot create a window: %s", SDL_GetError());
@@ -335,7 +337,7 @@ class SdlBackend final : public DisplayBackend {
     // A presentation that fails is not tried again before the next refresh
     // either, so that a broken renderer cannot make the loop spin.
     w->lastPresentMs = now;
-    const bool first = !w->presented || surface.get() != w->shownSurface;
+    const bool first = !w->presented || surface.get() != w->shownSurface || w->sendAll;
     w->presented = true;
     int top = 0, bottom = 0;
     SurfaceTakeDirtyRows(*surface, &top, &bottom);
@@ -346,6 +348,7 @@ class SdlBackend final : public DisplayBackend {
     LibraryAllocations drawing;
     const bool ok = w->gl ? presentGl(w, *surface, top, bottom, newPalette || first)
                           : presentFramebuffer(w, *surface, top, bottom, newPalette);
+    w->sendAll = !ok;
     if (!ok) return;
     w->exposed = false;
     w->shownSurface = surface.get();

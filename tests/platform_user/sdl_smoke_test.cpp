@@ -7,6 +7,7 @@
 
 #include <chrono>
 #include <iterator>
+#include <ostream>
 #include <vector>
 #include <string>
 #include <thread>
@@ -17,6 +18,13 @@
 #include "user/window_manager.h"
 #include "tests/support/x_display.h"
 #include "winapi.h"
+
+namespace sub {
+// The path's name in test listings.
+void PrintTo(PresentPath path, std::ostream* out) {
+  *out << (path == PresentPath::Gl ? "gl" : path == PresentPath::Framebuffer ? "framebuffer" : "auto");
+}
+}  // namespace sub
 
 namespace {
 
