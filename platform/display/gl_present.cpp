@@ -1,5 +1,6 @@
 #include "display/gl_present.h"
 
+#include <SDL.h>
 #include <SDL_opengl.h>
 
 #include <algorithm>

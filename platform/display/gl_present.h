@@ -4,12 +4,12 @@
 // uploads 1 KiB; drawn rows upload only their band.
 #pragma once
 
-#include <SDL.h>
-
 #include <memory>
 #include <string>
 
 #include "surface.h"
+
+struct SDL_Window;
 
 namespace sub {
 
@@ -35,7 +35,7 @@ class GlPresenter {
  private:
   GlPresenter() = default;
   SDL_Window* window_ = nullptr;
-  SDL_GLContext context_ = nullptr;
+  void* context_ = nullptr;  // SDL_GLContext
   std::unique_ptr<Gl> gl_;
   std::string renderer_;
   unsigned program_[2] = {0, 0};  // indexed, direct (32-bit surfaces)

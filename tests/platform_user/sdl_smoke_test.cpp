@@ -13,6 +13,7 @@
 #include <thread>
 
 #include "display/backend.h"
+#include "display/gl_present.h"
 #include "substitute.h"
 #include "surface.h"
 #include "user/window_manager.h"
@@ -175,6 +176,61 @@ TEST_P(SdlSmoke, ShowsExactColoursAndSendsOnlyDrawnRows) {
   ReleaseDC(h, dc);
   EXPECT_TRUE(DestroyWindow(h));
   serve(50);
+}
+
+// Auto takes gl only for a hardware renderer, and a window of another
+// program never gets an OpenGL context of ours, whatever was asked.
+TEST(SdlPaths, AutoAvoidsSoftwareOpenGlAndForeignWindowsAvoidOpenGl) {
+  TestDisplay display;
+  if (!display.unavailable().empty()) GTEST_SKIP() << display.unavailable();
+  for (const sub::PresentPath asked : {sub::PresentPath::Auto, sub::PresentPath::Gl}) {
+    SCOPED_TRACE(asked == sub::PresentPath::Gl ? "gl" : "auto");
+    sub::UserReset();
+    sub::SdlOptions options;
+    options.windowed = true;
+    options.present = asked;
+    std::string error;
+    auto backend = sub::DisplayCreateSdl(options, &error);
+    if (!backend) GTEST_SKIP() << "cannot open the display: " << error;
+    sub::DisplaySet(std::move(backend));
+    WNDCLASS wc{};
+    wc.lpfnWndProc = PlainProc;
+    wc.lpszClassName = "PathWindow";
+    ASSERT_NE(RegisterClass(&wc), 0);
+    HWND own = CreateWindowEx(0, "PathWindow", "own", WS_POPUP | WS_VISIBLE, 0, 0, 32, 24,
+                              nullptr, nullptr, nullptr, nullptr);
+    ASSERT_NE(own, nullptr);
+    if (sub::SdlStatistics().path == "gl" && asked == sub::PresentPath::Auto) {
+      EXPECT_FALSE(sub::GlRendererIsSoftware(sub::SdlStatistics().renderer))
+          << sub::SdlStatistics().renderer;
+    }
+    const XWindowId foreign = display.createWindow(40, 30);
+    sub::display().setEmbedTarget(foreign);
+    HWND embedded = CreateWindowEx(0, "PathWindow", "in", WS_POPUP | WS_VISIBLE, 0, 0, 40, 30,
+                                   nullptr, nullptr, nullptr, nullptr);
+    ASSERT_NE(embedded, nullptr);
+    EXPECT_EQ(sub::SdlStatistics().path, "framebuffer");
+    DestroyWindow(embedded);
+    DestroyWindow(own);
+    display.destroyWindow(foreign);
+    sub::UserReset();
+    sub::DisplaySet(nullptr);
+  }
+}
+
+TEST(SdlPaths, SoftwareRenderersAreKnownByName) {
+  const struct {
+    const char* renderer;
+    bool software;
+  } cases[] = {{"llvmpipe (LLVM 15.0.6, 256 bits)", true},
+               {"softpipe", true},
+               {"Mesa X11 / swrast", true},
+               {"Software Rasterizer", true},
+               {"AMD Radeon RX 6600 (navi23, LLVM 15.0.6, DRM 3.49, 6.1.0-18-amd64)", false},
+               {"Mesa Intel(R) UHD Graphics 620 (KBL GT2)", false},
+               {"NVIDIA GeForce GTX 1060 6GB/PCIe/SSE2", false}};
+  for (const auto& c : cases)
+    EXPECT_EQ(sub::GlRendererIsSoftware(c.renderer), c.software) << c.renderer;
 }
 
 INSTANTIATE_TEST_SUITE_P(Paths, SdlSmoke,
