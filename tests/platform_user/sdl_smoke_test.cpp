@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cstring>
 #include <iterator>
 #include <ostream>
 #include <vector>
@@ -176,6 +177,29 @@ TEST_P(SdlSmoke, ShowsExactColoursAndSendsOnlyDrawnRows) {
   ReleaseDC(h, dc);
   EXPECT_TRUE(DestroyWindow(h));
   serve(50);
+}
+
+// Outside the palette device the surface holds colours, shown as they are.
+TEST_P(SdlSmoke, ShowsTrueColourSurfaces) {
+  SubSetDisplayBits(24);
+  HWND h = open();
+  ASSERT_NE(h, nullptr);
+  if (!onPath()) GTEST_SKIP() << "no OpenGL presentation on this display";
+  auto surface = sub::WindowSurface(h);
+  ASSERT_NE(surface, nullptr);
+  ASSERT_EQ(surface->bytesPerPixel, 4);
+  const uint32_t colours[] = {0x123456, 0xFEDCBA, 0x010203, 0x80FF7F};
+  for (int y = 0; y < surface->height; ++y)
+    for (int x = 0; x < surface->width; ++x)
+      std::memcpy(surface->row(y) + 4 * x, &colours[(x / 8 + y / 8) % 4], 4);
+  ++surface->version;
+  serve(300);
+  for (int y = 4; y < 48; y += 8)
+    for (int x = 4; x < 64; x += 8)
+      EXPECT_EQ(shownPixel(h, x, y), colours[(x / 8 + y / 8) % 4]) << "at " << x << "," << y;
+  EXPECT_TRUE(DestroyWindow(h));
+  serve(50);
+  SubSetDisplayBits(8);
 }
 
 // Auto takes gl only for a hardware renderer, and a window of another
