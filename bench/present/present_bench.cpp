@@ -1,13 +1,32 @@
-// Cost of presenting an 8-bit surface: every index through the 256-entry
-// table into 32-bit pixels, beside a plain copy of the same output size.
+// Cost of presenting an 8-bit surface.
+// BM_ConvertRows / BM_MemcpyOutputSize: the conversion of every index
+// through the 256-entry table into 32-bit pixels, beside a plain copy of
+// the same output size.
+// BM_PresentFrame: the CPU time of the whole process (driver threads
+// included) per presented frame of a window, on each path, after a palette
+// change (every row) and after one drawn row. Needs an X display as large
+// as the frame, e.g. xvfb-run -s "-screen 0 3840x2160x24"; skipped without.
 #include <benchmark/benchmark.h>
 
+#include <chrono>
 #include <cstring>
+#include <thread>
 #include <vector>
 
+#include "display/backend.h"
+#include "display/convert.h"
+#include "substitute.h"
 #include "surface.h"
+#include "user/window_manager.h"
+#include "winapi.h"
 
 namespace {
+
+// A picture with varied indices, so no run of equal bytes helps.
+void FillPicture(sub::Surface& surface) {
+  for (size_t i = 0; i < surface.pixels.size(); ++i)
+    surface.pixels[i] = static_cast<uint8_t>((i * 2654435761u) >> 13);
+}
 
 struct Frame {
   std::shared_ptr<sub::Surface> surface;
@@ -15,37 +34,24 @@ struct Frame {
   uint32_t lut[256];
 
   Frame(int width, int height) : surface(sub::SurfaceCreateWithBytes(width, height, 1)) {
-    // A picture with varied indices, so no run of equal bytes helps.
-    for (size_t i = 0; i < surface->pixels.size(); ++i)
-      surface->pixels[i] = static_cast<uint8_t>((i * 2654435761u) >> 13);
+    FillPicture(*surface);
     out.resize(static_cast<size_t>(width) * height);
     sub::HardwarePaletteXrgb(lut);
   }
 };
 
-void BM_SurfaceToXrgb(benchmark::State& state) {
-  Frame frame(static_cast<int>(state.range(0)), static_cast<int>(state.range(1)));
-  for (auto _ : state) {
-    sub::SurfaceToXrgb(*frame.surface, frame.lut, frame.out.data(), frame.surface->width);
-    benchmark::DoNotOptimize(frame.out.data());
-    benchmark::ClobberMemory();
-  }
-  state.SetItemsProcessed(state.iterations() * static_cast<int64_t>(frame.out.size()));
-  state.SetBytesProcessed(state.iterations() * static_cast<int64_t>(frame.out.size() * 4));
-}
-
 // As every frame of a running saver: the palette moved since the last one.
-void BM_SurfaceToXrgbNewPalette(benchmark::State& state) {
+void BM_ConvertRows(benchmark::State& state) {
   Frame frame(static_cast<int>(state.range(0)), static_cast<int>(state.range(1)));
   uint32_t step = 0;
   for (auto _ : state) {
     frame.lut[10 + step % 235] ^= 0x010101;
     ++step;
-    sub::SurfaceToXrgb(*frame.surface, frame.lut, frame.out.data(), frame.surface->width);
+    sub::ConvertRows(*frame.surface, frame.lut, 0, frame.surface->height, frame.surface->width,
+                     frame.out.data(), frame.surface->width);
     benchmark::DoNotOptimize(frame.out.data());
     benchmark::ClobberMemory();
   }
-  state.SetItemsProcessed(state.iterations() * static_cast<int64_t>(frame.out.size()));
   state.SetBytesProcessed(state.iterations() * static_cast<int64_t>(frame.out.size() * 4));
 }
 
@@ -57,12 +63,90 @@ void BM_MemcpyOutputSize(benchmark::State& state) {
     benchmark::DoNotOptimize(to.data());
     benchmark::ClobberMemory();
   }
-  state.SetItemsProcessed(state.iterations() * static_cast<int64_t>(pixels));
   state.SetBytesProcessed(state.iterations() * static_cast<int64_t>(pixels * 4));
 }
 
-BENCHMARK(BM_SurfaceToXrgb)->Args({1920, 1080})->Args({3840, 2160})->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_SurfaceToXrgbNewPalette)->Args({1920, 1080})->Args({3840, 2160})->Unit(benchmark::kMicrosecond);
+LRESULT CALLBACK PlainProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+  return DefWindowProc(window, message, wParam, lParam);
+}
+
+// range(0), range(1): the size; range(2): 1 gl, 0 framebuffer; range(3):
+// 1 a palette change per frame, 0 one drawn row per frame.
+void BM_PresentFrame(benchmark::State& state) {
+  const int width = static_cast<int>(state.range(0));
+  const int height = static_cast<int>(state.range(1));
+  const bool gl = state.range(2) != 0;
+  const bool palette = state.range(3) != 0;
+  sub::UserReset();
+  SubUseRealClock();
+  SubSetDisplayBits(8);
+  sub::SdlOptions options;
+  options.windowed = true;
+  options.present = gl ? sub::PresentPath::Gl : sub::PresentPath::Framebuffer;
+  std::string error;
+  auto backend = sub::DisplayCreateSdl(options, &error);
+  if (!backend) {
+    state.SkipWithError(("no display: " + error).c_str());
+    return;
+  }
+  sub::DisplaySet(std::move(backend));
+  if (sub::screen().width < width || sub::screen().height < height) {
+    sub::DisplaySet(nullptr);
+    state.SkipWithError("the display is smaller than the frame");
+    return;
+  }
+  WNDCLASS wc{};
+  wc.lpfnWndProc = PlainProc;
+  wc.lpszClassName = "BenchWindow";
+  RegisterClass(&wc);
+  HWND h = CreateWindowEx(0, "BenchWindow", "bench", WS_POPUP | WS_VISIBLE, 0, 0, width, height,
+                          nullptr, nullptr, nullptr, nullptr);
+  auto surface = sub::WindowSurface(h);
+  if (!h || !surface || sub::SdlStatistics().path != (gl ? "gl" : "framebuffer")) {
+    sub::UserReset();
+    sub::DisplaySet(nullptr);
+    state.SkipWithError("the path is not available");
+    return;
+  }
+  FillPicture(*surface);
+  ++surface->version;
+  auto settle = [] {
+    // Presentation happens at most once per display refresh.
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    MSG msg;
+    while (PeekMessage(&msg, nullptr, 0, 0, PM_REMOVE)) DispatchMessage(&msg);
+  };
+  settle();
+  sub::display().present();
+  int y = 0;
+  uint8_t value = 0;
+  for (auto _ : state) {
+    state.PauseTiming();
+    settle();
+    state.ResumeTiming();
+    if (palette) {
+      sub::screen().hardware[10 + value % 235].peRed ^= 1;
+      ++sub::screen().paletteVersion;
+    } else {
+      std::memset(surface->row(y), value, static_cast<size_t>(width));
+      sub::SurfaceMarkRows(*surface, y, y + 1);
+      y = (y + 1) % height;
+    }
+    ++value;
+    sub::display().present();
+  }
+  state.counters["rows"] = sub::SdlStatistics().rowsSent;
+  sub::UserReset();
+  sub::DisplaySet(nullptr);
+}
+
+BENCHMARK(BM_ConvertRows)->Args({1920, 1080})->Args({3840, 2160})->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_MemcpyOutputSize)->Args({1920, 1080})->Args({3840, 2160})->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_PresentFrame)
+    ->ArgNames({"w", "h", "gl", "palette"})
+    ->ArgsProduct({{1920}, {1080}, {0, 1}, {1, 0}})
+    ->ArgsProduct({{3840}, {2160}, {0, 1}, {1, 0}})
+    ->MeasureProcessCPUTime()
+    ->Unit(benchmark::kMicrosecond);
 
 }  // namespace

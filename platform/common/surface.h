@@ -20,10 +20,50 @@ struct Surface {
   int stride = 0;  // bytes per row
   std::vector<uint8_t> pixels;
   uint64_t version = 0;  // raised by every drawing call that touches it
+  // The rows drawn since the display last took them, [dirtyTop,
+  // dirtyBottom). They are the whole story only while dirtyVersion equals
+  // version: a drawing call that raises version without SurfaceMarkRows
+  // makes the whole surface count as drawn.
+  int dirtyTop = 0;
+  int dirtyBottom = 0;
+  uint64_t dirtyVersion = 0;
 
   uint8_t* row(int y) { return pixels.data() + static_cast<size_t>(y) * stride; }
   const uint8_t* row(int y) const { return pixels.data() + static_cast<size_t>(y) * stride; }
 };
+
+// Records a drawing call that changed rows [top, bottom) (raises version).
+inline void SurfaceMarkRows(Surface& s, int top, int bottom) {
+  const bool complete = s.dirtyVersion == s.version;
+  ++s.version;
+  if (!complete) return;
+  top = top < 0 ? 0 : top;
+  bottom = bottom > s.height ? s.height : bottom;
+  if (top < bottom) {
+    if (s.dirtyTop >= s.dirtyBottom) {
+      s.dirtyTop = top;
+      s.dirtyBottom = bottom;
+    } else {
+      s.dirtyTop = top < s.dirtyTop ? top : s.dirtyTop;
+      s.dirtyBottom = bottom > s.dirtyBottom ? bottom : s.dirtyBottom;
+    }
+  }
+  s.dirtyVersion = s.version;
+}
+
+// The rows drawn since the last call (all of them when a drawing call did
+// not say which), and forgets them. Empty when nothing was drawn.
+inline void SurfaceTakeDirtyRows(Surface& s, int* top, int* bottom) {
+  if (s.dirtyVersion != s.version) {
+    *top = 0;
+    *bottom = s.height;
+  } else {
+    *top = s.dirtyTop;
+    *bottom = s.dirtyBottom;
+  }
+  s.dirtyTop = s.dirtyBottom = 0;
+  s.dirtyVersion = s.version;
+}
 
 // A surface in the screen's current format, black; null when its memory
 // cannot be had.

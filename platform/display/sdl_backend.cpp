@@ -2,9 +2,10 @@
 // current display, or windowed), and windows drawn into an X11 window of
 // another program (a preview's parent, the X screen-saver daemon's window).
 //
-// SDL2 has no paletted textures, so presenting converts the surface's
-// hardware indices to 32-bit pixels in a streaming texture through a
-// 256-entry lookup table, rebuilt only when the hardware palette changes.
+// Two presentation paths (backend.h): the window surface of SDL's plain X11
+// framebuffer, into which the surface's hardware indices are converted
+// through a 256-entry lookup table (rebuilt only when the hardware palette
+// changes), or an OpenGL context of our own with the palette in a texture.
 // A window is presented only when its surface or the palette changed, and
 // at most once per display refresh; frames are paced by the saver's timer,
 // never by vsync.
@@ -15,6 +16,8 @@
 #include <vector>
 
 #include "display/backend.h"
+#include "display/convert.h"
+#include "display/gl_present.h"
 #include "display/x11_watch.h"
 #include "library_allocations.h"
 #include "resource.h"
@@ -52,10 +55,13 @@ SdlStats stats;
 struct SdlWindow final : NativeWindow {
   HWND hwnd = nullptr;
   SDL_Window* window = nullptr;
-  SDL_Renderer* renderer = nullptr;
-  SDL_Texture* texture = nullptr;
-  int textureWidth = 0;
-  int textureHeight = 0;
+  std::unique_ptr<GlPresenter> gl;  // the gl path; null: the framebuffer
+  SDL_Surface* framebuffer = nullptr;  // the window surface last drawn into
+  int framebufferWidth = 0;
+  int framebufferHeight = 0;
+  std::vector<uint32_t> convertedRow;  // for a framebuffer not in 0x00RRGGBB
+  const Surface* shownSurface = nullptr;
+  bool sendAll = false;  // the last presentation failed: its rows are still owed
   unsigned long embedId = 0;  // the foreign window drawn into; 0 for our own
   bool presented = false;
   bool exposed = true;
@@ -100,8 +106,14 @@ class SdlBackend final : public DisplayBackend {
     SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
     // A full-screen saver must stay when another window takes the focus.
     SDL_SetHint(SDL_HINT_VIDEO_MINIMIZE_ON_FOCUS_LOSS, "0");
-    SDL_SetHint(SDL_HINT_RENDER_VSYNC, "0");
     SDL_SetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "1");
+    // The window surface on the plain X11 path (shared memory), never on an
+    // OpenGL texture: a software OpenGL costs most of a core, and a context
+    // on a window of another program crashes when that window goes.
+    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+    SDL_SetHint(SDL_HINT_VIDEO_FOREIGN_WINDOW_OPENGL, "0");
+    // Before anything connects: a lost server ends the process at once.
+    x11::InstallIoErrorHandler();
     // Foreign windows are X11 windows; SDL_VIDEODRIVER still wins.
     SDL_SetHintWithPriority(SDL_HINT_VIDEODRIVER, "x11", SDL_HINT_DEFAULT);
     LibraryAllocations setup;
@@ -129,17 +141,20 @@ class SdlBackend final : public DisplayBackend {
     if (SDL_GetCurrentDisplayMode(displayIndex_, &mode) == 0 && mode.refresh_rate > 0)
       refreshMs_ = std::max(1, 1000 / mode.refresh_rate);
     SubSetScreenSize(bounds_.w, bounds_.h);
+    useGl_ = choosePath();
     return true;
   }
 
   ~SdlBackend() override {
     for (SdlWindow* w : windows_) release(w);
     windows_.clear();
+    // Our connection first, while our error handler still takes what the
+    // server says about windows that went.
+    if (haveX11_) x11::Close();
     if (videoOpen_) {
       SDL_ShowCursor(SDL_ENABLE);
       SDL_QuitSubSystem(SDL_INIT_VIDEO);
     }
-    if (haveX11_) x11::Close();
   }
 
   const char* name() const override { return "sdl"; }
@@ -157,10 +172,9 @@ class SdlBackend final : public DisplayBackend {
         return nullptr;
       }
       x11::Watch(w->embedId);
+      // Always the framebuffer: its visual is not ours to choose, and the
+      // framebuffer draws into any of them.
       w->window = SDL_CreateWindowFrom(reinterpret_cast<const void*>(w->embedId));
-      // A foreign window's visual is not ours to choose: the software
-      // renderer draws into any of them.
-      if (w->window) w->renderer = SDL_CreateRenderer(w->window, -1, SDL_RENDERER_SOFTWARE);
     } else {
       Uint32 flags = SDL_WINDOW_HIDDEN;
       const bool fullScreen = !options_.windowed && placement.popup &&
@@ -172,22 +186,29 @@ class SdlBackend final : public DisplayBackend {
         x = y = SDL_WINDOWPOS_UNDEFINED_DISPLAY(displayIndex_);
       }
       if (placement.topmost && fullScreen) flags |= SDL_WINDOW_ALWAYS_ON_TOP;
-      w->window = SDL_CreateWindow(placement.title.c_str(), x, y, std::max(1, placement.width),
-                                   std::max(1, placement.height), flags);
+      const int width = std::max(1, placement.width), height = std::max(1, placement.height);
+      if (useGl_) {
+        w->window = SDL_CreateWindow(placement.title.c_str(), x, y, width, height,
+                                     flags | SDL_WINDOW_OPENGL);
+        std::string why;
+        if (w->window) w->gl = GlPresenter::Create(w->window, &why);
+        if (w->window && !w->gl) {
+          SDL_Log("no OpenGL presentation (%s); the framebuffer instead", why.c_str());
+          SDL_DestroyWindow(w->window);
+          w->window = nullptr;
+        }
+      }
+      if (!w->window)
+        w->window = SDL_CreateWindow(placement.title.c_str(), x, y, width, height, flags);
       if (w->window) setProgramIcon(w->window);
-      // The accelerated renderer first; Xvfb and other displays without
-      // OpenGL get the software one.
-      if (w->window) w->renderer = SDL_CreateRenderer(w->window, -1, 0);
-      if (w->window && !w->renderer)
-        w->renderer = SDL_CreateRenderer(w->window, -1, SDL_RENDERER_SOFTWARE);
     }
-    if (!w->window || !w->renderer) {
+    if (!w->window) {
       SDL_Log("cannot create a window: %s", SDL_GetError());
       release(w);
       return nullptr;
     }
-    SDL_RendererInfo info;
-    if (SDL_GetRendererInfo(w->renderer, &info) == 0) stats.renderer = info.name;
+    stats.path = w->gl ? "gl" : "framebuffer";
+    stats.renderer = w->gl ? w->gl->renderer() : "";
     windows_.push_back(w);
     return w;
   }
@@ -283,8 +304,7 @@ class SdlBackend final : public DisplayBackend {
  private:
   void release(SdlWindow* w) {
     LibraryAllocations teardown;
-    if (w->texture) SDL_DestroyTexture(w->texture);
-    if (w->renderer) SDL_DestroyRenderer(w->renderer);
+    w->gl.reset();
     if (w->window) SDL_DestroyWindow(w->window);
     if (w->embedId) {
       const bool shared = std::any_of(windows_.begin(), windows_.end(),
@@ -300,7 +320,8 @@ class SdlBackend final : public DisplayBackend {
     if (!surface || surface->width <= 0 || surface->height <= 0) return false;
     const bool paletteChanged =
         surface->bytesPerPixel == 1 && screen().paletteVersion != w->shownPalette;
-    return !w->presented || w->exposed || surface->version != w->shownVersion || paletteChanged;
+    return !w->presented || w->exposed || surface.get() != w->shownSurface ||
+           surface->version != w->shownVersion || paletteChanged;
   }
 
   void presentOne(SdlWindow* w, uint64_t now) {
@@ -308,36 +329,116 @@ class SdlBackend final : public DisplayBackend {
     if (w->presented && now - w->lastPresentMs < static_cast<uint64_t>(refreshMs_)) return;
     auto surface = WindowSurface(w->hwnd);
     const bool paletted = surface->bytesPerPixel == 1;
+    bool newPalette = false;
     if (paletted && lutVersion_ != screen().paletteVersion) {
       HardwarePaletteXrgb(lut_);
       lutVersion_ = screen().paletteVersion;
       stats.lutBuilds++;
     }
+    if (paletted && w->shownPalette != screen().paletteVersion) newPalette = true;
     // A presentation that fails is not tried again before the next refresh
     // either, so that a broken renderer cannot make the loop spin.
     w->lastPresentMs = now;
+    const bool first = !w->presented || surface.get() != w->shownSurface || w->sendAll;
     w->presented = true;
-    if (!w->texture || w->textureWidth != surface->width || w->textureHeight != surface->height) {
-      if (w->texture) SDL_DestroyTexture(w->texture);
-      LibraryAllocations setup;
-      w->texture = SDL_CreateTexture(w->renderer, SDL_PIXELFORMAT_RGB888,
-                                     SDL_TEXTUREACCESS_STREAMING, surface->width, surface->height);
-      w->textureWidth = surface->width;
-      w->textureHeight = surface->height;
-      if (!w->texture) return;
+    int top = 0, bottom = 0;
+    SurfaceTakeDirtyRows(*surface, &top, &bottom);
+    if (first) {
+      top = 0;
+      bottom = surface->height;
     }
     LibraryAllocations drawing;
-    void* pixels = nullptr;
-    int pitch = 0;
-    if (SDL_LockTexture(w->texture, nullptr, &pixels, &pitch) != 0) return;
-    SurfaceToXrgb(*surface, lut_, static_cast<uint32_t*>(pixels), pitch / 4);
-    SDL_UnlockTexture(w->texture);
-    SDL_RenderCopy(w->renderer, w->texture, nullptr, nullptr);
-    SDL_RenderPresent(w->renderer);
+    const bool ok = w->gl ? presentGl(w, *surface, top, bottom, newPalette || first)
+                          : presentFramebuffer(w, *surface, top, bottom, newPalette);
+    w->sendAll = !ok;
+    if (!ok) return;
     w->exposed = false;
+    w->shownSurface = surface.get();
     w->shownVersion = surface->version;
     w->shownPalette = screen().paletteVersion;
     stats.presents++;
+  }
+
+  bool presentGl(SdlWindow* w, const Surface& surface, int top, int bottom, bool newPalette) {
+    stats.rowsSent = std::max(0, bottom - top);
+    return w->gl->present(surface, top, bottom, newPalette ? lut_ : nullptr);
+  }
+
+  // Converts the rows that changed (all of them after a palette change)
+  // into the window surface and sends those rows; an exposure sends the
+  // whole surface as it stands.
+  bool presentFramebuffer(SdlWindow* w, const Surface& surface, int top, int bottom,
+                          bool newPalette) {
+    SDL_Surface* fb = SDL_GetWindowSurface(w->window);
+    if (!fb) return false;
+    bool sendAll = w->exposed;
+    if (fb != w->framebuffer || fb->w != w->framebufferWidth || fb->h != w->framebufferHeight) {
+      // A new window surface (the first, or the window's size changed):
+      // what the picture does not cover is black.
+      SDL_FillRect(fb, nullptr, SDL_MapRGB(fb->format, 0, 0, 0));
+      w->framebuffer = fb;
+      w->framebufferWidth = fb->w;
+      w->framebufferHeight = fb->h;
+      newPalette = sendAll = true;
+    }
+    if (newPalette) {
+      top = 0;
+      bottom = surface.height;
+    }
+    const int width = std::min(surface.width, fb->w);
+    bottom = std::min(bottom, fb->h);
+    if (top < bottom) {
+      if (SDL_MUSTLOCK(fb) && SDL_LockSurface(fb) != 0) return false;
+      auto* pixels = static_cast<uint8_t*>(fb->pixels);
+      if (fb->format->format == SDL_PIXELFORMAT_RGB888 ||
+          fb->format->format == SDL_PIXELFORMAT_ARGB8888) {
+        ConvertRows(surface, lut_, top, bottom, width,
+                    reinterpret_cast<uint32_t*>(pixels + static_cast<size_t>(top) * fb->pitch),
+                    fb->pitch / 4);
+      } else {
+        // A visual of another depth (a foreign window's): through 0x00RRGGBB.
+        w->convertedRow.resize(static_cast<size_t>(width));
+        for (int y = top; y < bottom; ++y) {
+          ConvertRows(surface, lut_, y, y + 1, width, w->convertedRow.data(), width);
+          SDL_ConvertPixels(width, 1, SDL_PIXELFORMAT_RGB888, w->convertedRow.data(), width * 4,
+                            fb->format->format, pixels + static_cast<size_t>(y) * fb->pitch,
+                            fb->pitch);
+        }
+      }
+      if (SDL_MUSTLOCK(fb)) SDL_UnlockSurface(fb);
+    }
+    int sent;
+    if (sendAll) {
+      sent = fb->h;
+      if (SDL_UpdateWindowSurface(w->window) != 0) return false;
+    } else {
+      sent = std::max(0, bottom - top);
+      const SDL_Rect band{0, top, fb->w, bottom - top};
+      if (sent > 0 && SDL_UpdateWindowSurfaceRects(w->window, &band, 1) != 0) return false;
+    }
+    stats.rowsSent = sent;
+    return true;
+  }
+
+  // Auto takes the gl path only for an OpenGL that is hardware: without
+  // direct rendering on the display it cannot be, and otherwise a hidden
+  // window's context says what it is.
+  bool choosePath() {
+    if (options_.present == PresentPath::Framebuffer) return false;
+    if (options_.present == PresentPath::Gl) return true;
+    if (!haveX11_ || !x11::HasDirectRendering()) return false;
+    LibraryAllocations probe;
+    SDL_Window* window =
+        SDL_CreateWindow("", 0, 0, 1, 1, SDL_WINDOW_HIDDEN | SDL_WINDOW_OPENGL);
+    if (!window) return false;
+    bool hardware = false;
+    {
+      std::string why;
+      auto gl = GlPresenter::Create(window, &why);
+      hardware = gl && !GlRendererIsSoftware(gl->renderer());
+    }
+    SDL_DestroyWindow(window);
+    return hardware;
   }
 
   SdlWindow* windowOf(Uint32 windowId) {
@@ -448,6 +549,7 @@ class SdlBackend final : public DisplayBackend {
   }
 
   SdlOptions options_;
+  bool useGl_ = false;  // the path of our own windows
   std::vector<SdlWindow*> windows_;
   bool videoOpen_ = false;
   bool haveX11_ = false;

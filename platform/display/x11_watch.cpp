@@ -1,8 +1,12 @@
 #include "display/x11_watch.h"
 
+#include <X11/Xatom.h>
 #include <X11/Xlib.h>
+#include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
+#include <cstring>
 
 namespace sub::x11 {
 namespace {
@@ -24,7 +28,33 @@ int recordError(::Display*, XErrorEvent* event) {
   return 0;  // never the default handler: it ends the process
 }
 
+void writeError(const char* text) {
+  size_t left = std::strlen(text);
+  while (left > 0) {
+    const ssize_t n = write(STDERR_FILENO, text, left);
+    if (n <= 0) return;
+    text += n;
+    left -= static_cast<size_t>(n);
+  }
+}
+
+// The server is gone: every later Xlib call on the connection would fail
+// again, and Xlib's own handler calls exit(), whose destructors destroy
+// windows on that connection. So: a message and _exit, nothing else.
+[[noreturn]] int serverGone(::Display*) {
+  writeError(program_invocation_short_name);
+  writeError(": the connection to the X display is lost; the saver ends\n");
+  _exit(1);
+}
+
 }  // namespace
+
+void InstallIoErrorHandler() {
+  XSetIOErrorHandler(serverGone);
+  // SDL keeps the handler it finds and puts it back when it closes, so it
+  // finds ours.
+  XSetErrorHandler(recordError);
+}
 
 bool Open() {
   if (!connection) connection = XOpenDisplay(nullptr);
@@ -35,6 +65,7 @@ bool Open() {
 
 void Close() {
   if (connection) {
+    XSync(connection, False);
     XCloseDisplay(connection);
     connection = nullptr;
   }
@@ -57,7 +88,41 @@ bool WindowSize(unsigned long id, int* width, int* height) {
 }
 
 unsigned long RootWindowId() {
-  return connection ? static_cast<unsigned long>(DefaultRootWindow(connection)) : 0;
+  if (!connection) return 0;
+  const ::Window root = DefaultRootWindow(connection);
+  const Atom vroot = XInternAtom(connection, "__SWM_VROOT", False);
+  ::Window rootReturn = 0, parentReturn = 0;
+  ::Window* children = nullptr;
+  unsigned int count = 0;
+  ::Window found = root;
+  if (XQueryTree(connection, root, &rootReturn, &parentReturn, &children, &count)) {
+    for (unsigned int i = 0; i < count && found == root; ++i) {
+      Atom type = None;
+      int format = 0;
+      unsigned long items = 0, after = 0;
+      unsigned char* data = nullptr;
+      if (XGetWindowProperty(connection, children[i], vroot, 0, 1, False, XA_WINDOW, &type,
+                             &format, &items, &after, &data) == Success &&
+          type == XA_WINDOW && format == 32 && items == 1 && data) {
+        ::Window named;
+        std::memcpy(&named, data, sizeof named);
+        if (named) found = named;
+      }
+      if (data) XFree(data);
+    }
+    if (children) XFree(children);
+  }
+  // A child that went while we looked is no virtual root; its error is
+  // taken here.
+  XSync(connection, False);
+  return static_cast<unsigned long>(found);
+}
+
+bool HasDirectRendering() {
+  if (!connection) return false;
+  int opcode = 0, event = 0, error = 0;
+  return XQueryExtension(connection, "DRI3", &opcode, &event, &error) ||
+         XQueryExtension(connection, "DRI2", &opcode, &event, &error);
 }
 
 void Watch(unsigned long id) {
@@ -72,8 +137,11 @@ void Unwatch(unsigned long id) {
   auto it = std::find(watched.begin(), watched.end(), id);
   if (it == watched.end()) return;
   watched.erase(it);
+  // The window may be gone already: its BadWindow must come back now,
+  // while our handler takes it, not at some later call.
   XSelectInput(connection, static_cast<::Window>(id), NoEventMask);
-  XFlush(connection);
+  XSync(connection, False);
+  std::erase(badWindows, id);
 }
 
 std::vector<Change> Poll() {

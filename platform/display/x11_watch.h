@@ -8,6 +8,13 @@
 
 namespace sub::x11 {
 
+// Makes the loss of the X server (an I/O error on any connection of the
+// process) end the process at once with a message and status 1, without
+// the exit handlers: they would destroy windows on the dead connection.
+// Also installs the error handler of Open. Call it before anything opens a
+// connection.
+void InstallIoErrorHandler();
+
 // Opens our own connection to the display named by $DISPLAY and installs
 // an X error handler that records errors instead of ending the process
 // (for every connection of the process, SDL's included, so call it after
@@ -17,7 +24,12 @@ void Close();
 
 // Size of a window; false when there is no such window.
 bool WindowSize(unsigned long id, int* width, int* height);
+// The virtual root window (the window a desktop or a screen-saver daemon
+// names in __SWM_VROOT on a child of the root), else the root window.
 unsigned long RootWindowId();
+// Whether the display offers direct rendering (DRI2 or DRI3); without it
+// OpenGL on the display can only be software.
+bool HasDirectRendering();
 
 // Asks for the structure events (resize, destroy) of a window.
 void Watch(unsigned long id);

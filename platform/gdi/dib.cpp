@@ -2,6 +2,7 @@
 // StretchDIBits, 8 bits per pixel, with a palette-index (DIB_PAL_COLORS) or
 // RGB (DIB_RGB_COLORS) colour table.
 #include <algorithm>
+#include <climits>
 #include <cstdlib>
 #include <cstring>
 #include <type_traits>
@@ -41,6 +42,32 @@ struct Dib {
   }
 };
 
+// The last palette-index colour table and what it was built from. The
+// image savers draw a row or a band at a time through the same table, so
+// it is kept while the selected palette and the hardware palette stay the
+// same (the surface format is part of what it depends on).
+struct PalColorTable {
+  bool valid = false;
+  HPALETTE palette = nullptr;
+  uint64_t objectsVersion = 0;
+  uint64_t hardwareVersion = 0;
+  int bytes = 0;
+  unsigned colors = 0;
+  uint16_t indices[256] = {};
+  uint32_t lut[256] = {};
+};
+PalColorTable palColorTable;
+
+// The rows a blit wrote into, for the display to send only those.
+struct RowBand {
+  int top = INT_MAX;
+  int bottom = INT_MIN;
+  void add(int y) {
+    top = std::min(top, y);
+    bottom = std::max(bottom, y + 1);
+  }
+};
+
 // Checks the header and builds the colour lookup once for the call (never
 // per pixel). False for anything but an uncompressed 8-bit DIB.
 bool ReadDib(const DeviceContext& dc, const BITMAPINFO* info, const void* bits, UINT colorUse,
@@ -60,12 +87,29 @@ bool ReadDib(const DeviceContext& dc, const BITMAPINFO* info, const void* bits, 
   const int bytes = dc.surface->bytesPerPixel;
   const unsigned colors = h.biClrUsed == 0 || h.biClrUsed > 256 ? 256 : h.biClrUsed;
   const uint8_t* table = reinterpret_cast<const uint8_t*>(info) + h.biSize;
-  for (unsigned k = 0; k < colors; ++k) {
-    if (colorUse == DIB_PAL_COLORS) {
-      uint16_t index;
-      std::memcpy(&index, table + 2 * k, 2);
-      dib.lut[k] = PaletteIndexColor(dc, index, bytes);
-    } else {
+  if (colorUse == DIB_PAL_COLORS) {
+    PalColorTable& cache = palColorTable;
+    const bool same = cache.valid && cache.palette == dc.palette &&
+                      cache.objectsVersion == PaletteObjectsVersion() &&
+                      cache.hardwareVersion == screen().paletteVersion && cache.bytes == bytes &&
+                      cache.colors == colors && std::memcmp(cache.indices, table, 2 * colors) == 0;
+    if (!same) {
+      for (unsigned k = 0; k < colors; ++k) {
+        uint16_t index;
+        std::memcpy(&index, table + 2 * k, 2);
+        cache.lut[k] = PaletteIndexColor(dc, index, bytes);
+      }
+      std::memcpy(cache.indices, table, 2 * colors);
+      cache.valid = true;
+      cache.palette = dc.palette;
+      cache.objectsVersion = PaletteObjectsVersion();
+      cache.hardwareVersion = screen().paletteVersion;
+      cache.bytes = bytes;
+      cache.colors = colors;
+    }
+    std::memcpy(dib.lut, cache.lut, sizeof(uint32_t) * colors);
+  } else {
+    for (unsigned k = 0; k < colors; ++k) {
       RGBQUAD q;
       std::memcpy(&q, table + 4 * k, 4);
       dib.lut[k] = bytes == 1 ? NearestHardwareIndex(q.rgbRed, q.rgbGreen, q.rgbBlue)
@@ -99,7 +143,7 @@ inline void Combine(typename F::Pixel& d, uint32_t s) {
 template <class F, SourceOp op>
 void StretchRows(DeviceContext& dc, const Dib& dib, int64_t dl, int64_t dt, int64_t dw,
                  int64_t dh, int64_t sl, int64_t st, int64_t sw, int64_t sh, bool flipX,
-                 bool flipY, bool& drawn) {
+                 bool flipY, bool& drawn, RowBand& band) {
   Surface& s = *dc.surface;
   // Source column of every visible destination column, -1 outside the DIB.
   const int64_t x0 = dl < 0 ? 0 : dl;
@@ -115,6 +159,7 @@ void StretchRows(DeviceContext& dc, const Dib& dib, int64_t dl, int64_t dt, int6
     const int64_t d = flipY ? dt + dh - 1 - y : y - dt;
     const uint8_t* src = dib.Scan(dib.ScanOfRow(st, sh, d * sh / dh));
     if (src == nullptr) return;
+    band.add(y);
     typename F::Pixel* row = F::Row(s, y);
     const int* map = column.data() - x0;
     for (int x = a; x < b; ++x)
@@ -125,11 +170,11 @@ void StretchRows(DeviceContext& dc, const Dib& dib, int64_t dl, int64_t dt, int6
 template <class F>
 bool StretchWith(SourceOp op, DeviceContext& dc, const Dib& dib, int64_t dl, int64_t dt,
                  int64_t dw, int64_t dh, int64_t sl, int64_t st, int64_t sw, int64_t sh,
-                 bool flipX, bool flipY) {
+                 bool flipX, bool flipY, RowBand& band) {
   bool drawn = false;
   auto run = [&](auto opTag) {
     StretchRows<F, decltype(opTag)::value>(dc, dib, dl, dt, dw, dh, sl, st, sw, sh, flipX, flipY,
-                                           drawn);
+                                           drawn, band);
   };
   switch (op) {
     case SourceOp::Copy: run(std::integral_constant<SourceOp, SourceOp::Copy>{}); break;
@@ -171,11 +216,13 @@ int SetDIBitsToDevice(HDC hdc, int xDest, int yDest, DWORD width, DWORD height, 
   // (xDest, yDest); only pixels of scans in the buffer are drawn.
   const int64_t w = width, h = height;
   Surface& s = *dc->surface;
+  RowBand band;
   const bool drawn = WithPixelFormat(s, [&](auto format) {
     using F = decltype(format);
     return ForEachClippedSpan(*dc, xDest, yDest, xDest + w, yDest + h, [&](int y, int a, int b) {
       const uint8_t* src = dib.Scan(dib.ScanOfRow(ySrc, h, y - int64_t{yDest}));
       if (src == nullptr) return;
+      band.add(y);
       // Columns whose source lies inside the DIB's width.
       const int64_t shift = int64_t{xSrc} - xDest;  // source x = x + shift
       const int64_t from = std::max<int64_t>(a, -shift);
@@ -185,7 +232,7 @@ int SetDIBitsToDevice(HDC hdc, int xDest, int yDest, DWORD width, DWORD height, 
         row[x] = static_cast<typename F::Pixel>(dib.lut[src[x + shift]]);
     });
   });
-  if (drawn) ++s.version;
+  if (drawn) SurfaceMarkRows(s, band.top, band.bottom);
   return result;
 }
 
@@ -213,10 +260,11 @@ int StretchDIBits(HDC hdc, int xDest, int yDest, int destWidth, int destHeight, 
   const bool flipX = (destWidth < 0) != (srcWidth < 0);
   const bool flipY = (destHeight < 0) != (srcHeight < 0);
   Surface& s = *dc->surface;
+  RowBand band;
   const bool drawn = WithPixelFormat(s, [&](auto format) {
     return StretchWith<decltype(format)>(op, *dc, dib, dl, dt, dw, dh, sl, st, sw, sh, flipX,
-                                         flipY);
+                                         flipY, band);
   });
-  if (drawn) ++s.version;
+  if (drawn) SurfaceMarkRows(s, band.top, band.bottom);
   return static_cast<int>(sh);
 }

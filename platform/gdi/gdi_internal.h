@@ -116,6 +116,10 @@ bool PaletteDevice();
 void ReleasePaletteSlots(HPALETTE palette, Palette& object);
 // Called once when the screen is first used: the static colours.
 void InitHardwarePalette(Screen& s);
+// Raised by every change of a logical palette's entries or mapping, and
+// when one is created or deleted: what was looked up through a palette
+// stays good while this and the screen's paletteVersion stay the same.
+uint64_t PaletteObjectsVersion();
 
 // ---- Colours (palette.cpp) -------------------------------------------------
 // The value a colour is stored as on a surface of the given format, drawn

@@ -34,6 +34,9 @@ struct Slot {
 };
 Slot slots[256];
 
+uint64_t objectsVersion = 1;
+void NoteObjectsChanged() { ++objectsVersion; }
+
 bool SlotFree(int index) {
   return slots[index].owner == nullptr || HandleGet<Palette>(slots[index].owner) == nullptr;
 }
@@ -87,6 +90,7 @@ void EvictOthers(HPALETTE keep) {
     if (slots[i].owner == nullptr || slots[i].owner == keep) continue;
     if (Palette* other = HandleGet<Palette>(slots[i].owner)) other->mapped = false;
     slots[i] = Slot{};
+    NoteObjectsChanged();
   }
 }
 
@@ -130,6 +134,7 @@ UINT Realize(HPALETTE handle, Palette& p, bool background) {
     p.hardware[i] = static_cast<uint8_t>(index);
   }
   p.mapped = true;
+  NoteObjectsChanged();
   if (changed) ++screen().paletteVersion;
   return static_cast<UINT>(p.entries.size());
 }
@@ -164,7 +169,10 @@ void ReleasePaletteSlots(HPALETTE palette, Palette& object) {
   for (int i = kFirstFree; i <= kLastFree; ++i)
     if (slots[i].owner == palette) slots[i] = Slot{};
   if (!object.stock) object.mapped = false;
+  NoteObjectsChanged();
 }
+
+uint64_t PaletteObjectsVersion() { return objectsVersion; }
 
 uint8_t NearestHardwareIndex(uint8_t r, uint8_t g, uint8_t b) {
   // Static colours first, so a tie prefers a colour that never changes.
@@ -245,6 +253,7 @@ HPALETTE CreatePalette(const LOGPALETTE* logPalette) {
   if (logPalette == nullptr || logPalette->palNumEntries == 0) return nullptr;
   auto p = std::make_unique<Palette>();
   p->entries.assign(logPalette->palPalEntry, logPalette->palPalEntry + logPalette->palNumEntries);
+  NoteObjectsChanged();  // the handle may be one a deleted palette had
   return static_cast<HPALETTE>(HandleCreate(HandleKind::Palette, std::move(p)));
 }
 
@@ -298,6 +307,7 @@ BOOL AnimatePalette(HPALETTE palette, UINT start, UINT count, const PALETTEENTRY
       changed = true;
     }
   }
+  if (any) NoteObjectsChanged();
   if (changed) ++screen().paletteVersion;
   return any ? TRUE : FALSE;
 }

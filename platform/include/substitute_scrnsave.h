@@ -85,10 +85,18 @@ enum class SubSaverMode {
   Help,            // --help
 };
 
+// How windows on a display are presented (--present): the window's own
+// framebuffer (pixels converted through the palette on the CPU), an OpenGL
+// context that maps indices through the palette in a shader, or the
+// framebuffer unless OpenGL is hardware-accelerated.
+enum class SubPresentPath { Auto, Framebuffer, Gl };
+
 struct SubCommandLine {
   SubSaverMode mode = SubSaverMode::Setup;
   // Preview: the parent window. Run with intoWindow: the window to draw in
-  // (--window-id, $XSCREENSAVER_WINDOW); root: the root window (--root).
+  // (--window-id, $XSCREENSAVER_WINDOW, or --root while the daemon's
+  // variable names a window); root: the (virtual) root window (--root
+  // without the variable).
   unsigned long windowId = 0;
   bool intoWindow = false;
   bool root = false;
@@ -99,6 +107,7 @@ struct SubCommandLine {
   SubSaverOptions headlessOptions;  // with headless; displayBits and minTimerMs always
   bool displayBitsGiven = false;
   bool minTimerGiven = false;
+  SubPresentPath present = SubPresentPath::Auto;
 };
 
 // Parses argv[1..argc-1]; daemonWindow is the value of $XSCREENSAVER_WINDOW

@@ -78,9 +78,12 @@ const char* SubUsageText(void) {
          "  /c, nothing     the setup dialog\n"
          "  /a              change the password\n"
          "  --root, --window-id WINDOW\n"
-         "                  run inside the root window or WINDOW (X screen-saver daemon;\n"
-         "                  $XSCREENSAVER_WINDOW does the same)\n"
+         "                  run inside $XSCREENSAVER_WINDOW (else the root window) or\n"
+         "                  WINDOW (X screen-saver daemon; $XSCREENSAVER_WINDOW alone\n"
+         "                  does the same)\n"
          "  --windowed WxH  run in a normal window of that size\n"
+         "  --present auto|framebuffer|gl\n"
+         "                  how windows are drawn on the display (default auto)\n"
          "  --headless WxH  run without a display: --start-tick T --timers N --period MS\n"
          "                  --png FILE --frames-every N --frames PATTERN --preview WxH\n"
          "                  --pointer X,Y\n"
@@ -222,6 +225,13 @@ bool SubParseCommandLine(int argc, const char* const* argv, const char* daemonWi
         return fail("--pointer needs a position X,Y (0 to 16383 each)");
       h.pointerGiven = true;
       needsHeadless();
+    } else if (name == "--present") {
+      const char* v = takeValue();
+      const std::string path = v ? v : "";
+      if (path == "auto") cmd.present = SubPresentPath::Auto;
+      else if (path == "framebuffer") cmd.present = SubPresentPath::Framebuffer;
+      else if (path == "gl") cmd.present = SubPresentPath::Gl;
+      else return fail("--present needs auto, framebuffer or gl");
     } else if (name == "--display-bits") {
       int b;
       if (!parseInt(takeValue(), 1, 32, &b) || (b != 4 && b != 8 && b != 16 && b != 24 && b != 32))
@@ -286,6 +296,13 @@ bool SubParseCommandLine(int argc, const char* const* argv, const char* daemonWi
       }
   }
 
+  // The daemon's convention: --root means the window it made for the saver
+  // when it names one, the root window only otherwise.
+  if (cmd.root && daemonWindow && *daemonWindow) {
+    if (!SubParseWindowId(daemonWindow, &cmd.windowId))
+      return fail(std::string("XSCREENSAVER_WINDOW is not a window id: ") + daemonWindow);
+    cmd.root = false;
+  }
   if (cmd.intoWindow && cmd.mode != SubSaverMode::Run)
     return fail("--root and --window-id run the saver; they go with /s or alone");
   if (cmd.headless) {

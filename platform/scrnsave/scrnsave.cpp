@@ -174,6 +174,11 @@ int runOnBackend(const SubCommandLine& cmd) {
 int runOnDisplay(const SubCommandLine& cmd) {
   SdlOptions options;
   options.windowed = cmd.windowed;
+  switch (cmd.present) {
+    case SubPresentPath::Auto: options.present = PresentPath::Auto; break;
+    case SubPresentPath::Framebuffer: options.present = PresentPath::Framebuffer; break;
+    case SubPresentPath::Gl: options.present = PresentPath::Gl; break;
+  }
   std::string error;
   auto backend = DisplayCreateSdl(options, &error);
   if (!backend) {

@@ -69,6 +69,10 @@ TEST_F(DisplayMode, PixelsKeepTheColourTheyWereDrawnWith) {
   EXPECT_EQ(EntryColor(logical), RGB(1, 2, 3)) << "the logical entry moved";
   SetPixelV(dc, 3, 0, PALETTEINDEX(3));
   EXPECT_EQ(At(3, 0), 0x010203u) << "new drawing takes the new colour";
+  // So does a blit with the same colour table as before the animation.
+  ASSERT_EQ(SetDIBitsToDevice(dc, 5, 0, 2, 1, 0, 0, 0, 1, dib.bits.data(), dib.Info(), DIB_PAL_COLORS), 1);
+  EXPECT_EQ(At(5, 0), 0x010203u);
+  EXPECT_EQ(At(6, 0), 0x04FB4Du);
   SetPixelV(dc, 4, 0, RGB(17, 34, 51));
   EXPECT_EQ(At(4, 0), 0x112233u);
 

@@ -225,6 +225,51 @@ TEST_F(PaletteDevice, PaletteIndexColoursGoThroughTheSelectedPalette) {
   DeleteObject(palette);
 }
 
+// A palette-index blit maps through the palette as it is at that call: the
+// same colour table blitted again after a change of the selected palette,
+// of its mapping, or of the table itself, takes the new mapping.
+TEST_F(PaletteDevice, PaletteIndexBlitsFollowEveryChangeOfTheMapping) {
+  Dib dib(1, 1, [](int, int) { return 0; });
+  dib.info.indices[0] = 5;
+  auto blit = [&] {
+    EXPECT_EQ(SetDIBitsToDevice(dc, 0, 0, 1, 1, 0, 0, 0, 1, dib.bits.data(), dib.Info(),
+                                DIB_PAL_COLORS), 1);
+    return At(0, 0);
+  };
+  EXPECT_EQ(blit(), 5u) << "the default palette: entry 5 is static colour 5";
+  HPALETTE first = MakeAnimatedPalette();
+  HPALETTE previous = SelectPalette(dc, first, FALSE);
+  EXPECT_EQ(blit(), 250u) << "not realised: the nearest static colour of (5, 250, 77)";
+  RealizePalette(dc);
+  EXPECT_EQ(blit(), 15u) << "realised from slot 10";
+  dib.info.indices[0] = 6;
+  EXPECT_EQ(blit(), 16u) << "a changed table";
+  // Another palette takes the slots: the first loses its mapping.
+  HPALETTE second = MakePalette(3, [](int i) {
+    return PALETTEENTRY{static_cast<BYTE>(200 + i), 9, 9, PC_RESERVED};
+  });
+  HDC other = sub::DeviceContextCreate(surface);
+  SelectPalette(other, second, FALSE);
+  RealizePalette(other);
+  sub::DeviceContextDestroy(other);
+  EXPECT_NE(blit(), 16u) << "the first palette's slots went to the second";
+  RealizePalette(dc);
+  EXPECT_EQ(blit(), 16u) << "realised again in the foreground: the slots come back";
+  // A palette deleted and another made in its place, perhaps at the same
+  // handle.
+  SelectPalette(dc, previous, FALSE);
+  DeleteObject(first);
+  DeleteObject(second);
+  HPALETTE third = MakePalette(8, [](int i) {
+    return PALETTEENTRY{0, 0, static_cast<BYTE>(i), PC_EXPLICIT};
+  });
+  // Explicit entries name hardware indices (in the red byte): entry 6 is 0.
+  SelectPalette(dc, third, FALSE);
+  EXPECT_EQ(blit(), 0u);
+  SelectPalette(dc, previous, FALSE);
+  DeleteObject(third);
+}
+
 TEST_F(PaletteDevice, RgbColoursTakeTheNearestHardwareColour) {
   HPALETTE palette = MakeAnimatedPalette();
   HPALETTE previous = SelectPalette(dc, palette, FALSE);

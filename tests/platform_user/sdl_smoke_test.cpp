@@ -1,18 +1,32 @@
-// The SDL2 backend on a real display (Xvfb in CI): a window opens, shows
-// what was drawn through the hardware palette, is presented again only
-// when pixels or palette changed, and closes. Skipped without a display.
+// The SDL2 backend on a real display (Xvfb in CI), on each presentation
+// path: a window opens, shows what was drawn through the hardware palette
+// in its exact colours, is presented again only when pixels or palette
+// changed (and then only the drawn rows while the palette stays), and
+// closes. Skipped without a display; the gl path also without OpenGL.
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cstring>
+#include <iterator>
+#include <ostream>
+#include <vector>
 #include <string>
 #include <thread>
 
 #include "display/backend.h"
+#include "display/gl_present.h"
 #include "substitute.h"
 #include "surface.h"
 #include "user/window_manager.h"
 #include "tests/support/x_display.h"
 #include "winapi.h"
+
+namespace sub {
+// The path's name in test listings.
+void PrintTo(PresentPath path, std::ostream* out) {
+  *out << (path == PresentPath::Gl ? "gl" : path == PresentPath::Framebuffer ? "framebuffer" : "auto");
+}
+}  // namespace sub
 
 namespace {
 
@@ -20,7 +34,7 @@ LRESULT CALLBACK PlainProc(HWND window, UINT message, WPARAM wParam, LPARAM lPar
   return DefWindowProc(window, message, wParam, lParam);
 }
 
-class SdlSmoke : public ::testing::Test {
+class SdlSmoke : public ::testing::TestWithParam<sub::PresentPath> {
  protected:
   void SetUp() override {
     if (!display_.unavailable().empty()) GTEST_SKIP() << display_.unavailable();
@@ -29,6 +43,7 @@ class SdlSmoke : public ::testing::Test {
     SubSetDisplayBits(8);
     sub::SdlOptions options;
     options.windowed = true;
+    options.present = GetParam();
     std::string error;
     auto backend = sub::DisplayCreateSdl(options, &error);
     if (!backend) GTEST_SKIP() << "cannot open the display: " << error;
@@ -60,14 +75,25 @@ class SdlSmoke : public ::testing::Test {
     return display_.pixel(sub::SdlX11Window(h), x, y);
   }
 
+
+  // Creates the test's window; skips when the path asked for is not there.
+  HWND open() {
+    HWND h = CreateWindowEx(0, "SmokeWindow", "smoke", WS_POPUP | WS_VISIBLE, 0, 0, 64, 48,
+                            nullptr, nullptr, nullptr, nullptr);
+    if (h == nullptr || sub::SdlX11Window(h) == 0) return nullptr;
+    return h;
+  }
+  bool onPath() const {
+    return sub::SdlStatistics().path == (GetParam() == sub::PresentPath::Gl ? "gl" : "framebuffer");
+  }
+
   TestDisplay display_;
 };
 
-TEST_F(SdlSmoke, OpensDrawsPresentsAndCloses) {
-  HWND h = CreateWindowEx(0, "SmokeWindow", "smoke", WS_POPUP | WS_VISIBLE, 0, 0, 64, 48,
-                          nullptr, nullptr, nullptr, nullptr);
+TEST_P(SdlSmoke, OpensDrawsPresentsAndCloses) {
+  HWND h = open();
   ASSERT_NE(h, nullptr);
-  ASSERT_NE(sub::SdlX11Window(h), 0u);
+  if (!onPath()) GTEST_SKIP() << "no OpenGL presentation on this display";
   HDC dc = GetDC(h);
   ASSERT_TRUE(PatBlt(dc, 0, 0, 32, 48, WHITENESS));
   serve(400);
@@ -96,5 +122,145 @@ TEST_F(SdlSmoke, OpensDrawsPresentsAndCloses) {
   EXPECT_TRUE(DestroyWindow(h));
   serve(50);
 }
+
+// Every index shows its hardware colour exactly (the gl path samples a
+// palette texture: an index that lands on its neighbour's texel shows),
+// and a one-row blit sends one row while the palette stays the same.
+TEST_P(SdlSmoke, ShowsExactColoursAndSendsOnlyDrawnRows) {
+  HWND h = open();
+  ASSERT_NE(h, nullptr);
+  if (!onPath()) GTEST_SKIP() << "no OpenGL presentation on this display";
+  const struct {
+    uint8_t index;
+    PALETTEENTRY colour;
+  } entries[] = {{10, {0x12, 0x34, 0x56, 0}}, {11, {0xFE, 0xDC, 0xBA, 0}},
+                 {127, {0x01, 0x02, 0x03, 0}}, {128, {0x80, 0xFF, 0x7F, 0}},
+                 {245, {0xFD, 0x00, 0xFE, 0}}, {255, {0xFF, 0xFF, 0xFF, 0}}};
+  for (const auto& e : entries) sub::screen().hardware[e.index] = e.colour;
+  ++sub::screen().paletteVersion;
+  auto surface = sub::WindowSurface(h);
+  ASSERT_NE(surface, nullptr);
+  for (int y = 0; y < surface->height; ++y)
+    for (int x = 0; x < surface->width; ++x)
+      surface->row(y)[x] = entries[(x / 8 + y / 8) % std::size(entries)].index;
+  ++surface->version;
+  serve(300);
+  for (int y = 4; y < 48; y += 8)
+    for (int x = 4; x < 64; x += 8) {
+      const PALETTEENTRY& c = entries[(x / 8 + y / 8) % std::size(entries)].colour;
+      EXPECT_EQ(shownPixel(h, x, y), (c.peRed << 16) | (c.peGreen << 8) | c.peBlue)
+          << "at " << x << "," << y;
+    }
+
+  // One white row through a blit: one row goes to the display.
+  struct {
+    BITMAPINFOHEADER header;
+    RGBQUAD colours[1];
+  } info{};
+  info.header.biSize = sizeof(BITMAPINFOHEADER);
+  info.header.biWidth = 64;
+  info.header.biHeight = 1;
+  info.header.biPlanes = 1;
+  info.header.biBitCount = 8;
+  info.header.biClrUsed = 1;
+  info.colours[0] = {255, 255, 255, 0};
+  const std::vector<uint8_t> row(64, 0);
+  HDC dc = GetDC(h);
+  ASSERT_EQ(SetDIBitsToDevice(dc, 0, 20, 64, 1, 0, 0, 0, 1, row.data(),
+                              reinterpret_cast<BITMAPINFO*>(&info), DIB_RGB_COLORS),
+            1);
+  serve(200);
+  EXPECT_EQ(sub::SdlStatistics().rowsSent, 1);
+  EXPECT_EQ(shownPixel(h, 4, 20), 0xFFFFFF);
+  EXPECT_EQ(shownPixel(h, 4, 19), 0x010203);
+  EXPECT_EQ(shownPixel(h, 4, 21), 0x010203);
+  ReleaseDC(h, dc);
+  EXPECT_TRUE(DestroyWindow(h));
+  serve(50);
+}
+
+// Outside the palette device the surface holds colours, shown as they are.
+TEST_P(SdlSmoke, ShowsTrueColourSurfaces) {
+  SubSetDisplayBits(24);
+  HWND h = open();
+  ASSERT_NE(h, nullptr);
+  if (!onPath()) GTEST_SKIP() << "no OpenGL presentation on this display";
+  auto surface = sub::WindowSurface(h);
+  ASSERT_NE(surface, nullptr);
+  ASSERT_EQ(surface->bytesPerPixel, 4);
+  const uint32_t colours[] = {0x123456, 0xFEDCBA, 0x010203, 0x80FF7F};
+  for (int y = 0; y < surface->height; ++y)
+    for (int x = 0; x < surface->width; ++x)
+      std::memcpy(surface->row(y) + 4 * x, &colours[(x / 8 + y / 8) % 4], 4);
+  ++surface->version;
+  serve(300);
+  for (int y = 4; y < 48; y += 8)
+    for (int x = 4; x < 64; x += 8)
+      EXPECT_EQ(shownPixel(h, x, y), colours[(x / 8 + y / 8) % 4]) << "at " << x << "," << y;
+  EXPECT_TRUE(DestroyWindow(h));
+  serve(50);
+  SubSetDisplayBits(8);
+}
+
+// Auto takes gl only for a hardware renderer, and a window of another
+// program never gets an OpenGL context of ours, whatever was asked.
+TEST(SdlPaths, AutoAvoidsSoftwareOpenGlAndForeignWindowsAvoidOpenGl) {
+  TestDisplay display;
+  if (!display.unavailable().empty()) GTEST_SKIP() << display.unavailable();
+  for (const sub::PresentPath asked : {sub::PresentPath::Auto, sub::PresentPath::Gl}) {
+    SCOPED_TRACE(asked == sub::PresentPath::Gl ? "gl" : "auto");
+    sub::UserReset();
+    sub::SdlOptions options;
+    options.windowed = true;
+    options.present = asked;
+    std::string error;
+    auto backend = sub::DisplayCreateSdl(options, &error);
+    if (!backend) GTEST_SKIP() << "cannot open the display: " << error;
+    sub::DisplaySet(std::move(backend));
+    WNDCLASS wc{};
+    wc.lpfnWndProc = PlainProc;
+    wc.lpszClassName = "PathWindow";
+    ASSERT_NE(RegisterClass(&wc), 0);
+    HWND own = CreateWindowEx(0, "PathWindow", "own", WS_POPUP | WS_VISIBLE, 0, 0, 32, 24,
+                              nullptr, nullptr, nullptr, nullptr);
+    ASSERT_NE(own, nullptr);
+    if (sub::SdlStatistics().path == "gl" && asked == sub::PresentPath::Auto) {
+      EXPECT_FALSE(sub::GlRendererIsSoftware(sub::SdlStatistics().renderer))
+          << sub::SdlStatistics().renderer;
+    }
+    const XWindowId foreign = display.createWindow(40, 30);
+    sub::display().setEmbedTarget(foreign);
+    HWND embedded = CreateWindowEx(0, "PathWindow", "in", WS_POPUP | WS_VISIBLE, 0, 0, 40, 30,
+                                   nullptr, nullptr, nullptr, nullptr);
+    ASSERT_NE(embedded, nullptr);
+    EXPECT_EQ(sub::SdlStatistics().path, "framebuffer");
+    DestroyWindow(embedded);
+    DestroyWindow(own);
+    display.destroyWindow(foreign);
+    sub::UserReset();
+    sub::DisplaySet(nullptr);
+  }
+}
+
+TEST(SdlPaths, SoftwareRenderersAreKnownByName) {
+  const struct {
+    const char* renderer;
+    bool software;
+  } cases[] = {{"llvmpipe (LLVM 15.0.6, 256 bits)", true},
+               {"softpipe", true},
+               {"Mesa X11 / swrast", true},
+               {"Software Rasterizer", true},
+               {"AMD Radeon RX 6600 (navi23, LLVM 15.0.6, DRM 3.49, 6.1.0-18-amd64)", false},
+               {"Mesa Intel(R) UHD Graphics 620 (KBL GT2)", false},
+               {"NVIDIA GeForce GTX 1060 6GB/PCIe/SSE2", false}};
+  for (const auto& c : cases)
+    EXPECT_EQ(sub::GlRendererIsSoftware(c.renderer), c.software) << c.renderer;
+}
+
+INSTANTIATE_TEST_SUITE_P(Paths, SdlSmoke,
+                         ::testing::Values(sub::PresentPath::Framebuffer, sub::PresentPath::Gl),
+                         [](const ::testing::TestParamInfo<sub::PresentPath>& info) {
+                           return info.param == sub::PresentPath::Gl ? "Gl" : "Framebuffer";
+                         });
 
 }  // namespace

@@ -66,6 +66,11 @@ INSTANTIATE_TEST_SUITE_P(
         ModeCase{{}, "0x2c00001", SubSaverMode::Run, 0x2c00001, true},
         ModeCase{{"/c"}, "0x2c00001", SubSaverMode::Setup, 0, false},
         ModeCase{{"/s"}, "0x2c00001", SubSaverMode::Run, 0, false},
+        // --root is the daemon's window when the daemon names one.
+        ModeCase{{"--root"}, "0x2c00001", SubSaverMode::Run, 0x2c00001, true},
+        ModeCase{{"-root"}, "77", SubSaverMode::Run, 77, true},
+        ModeCase{{"--root"}, "", SubSaverMode::Run, 0, true},
+        ModeCase{{"--window-id", "5"}, "0x2c00001", SubSaverMode::Run, 5, true},
         ModeCase{{"--headless", "64x48"}, nullptr, SubSaverMode::Run, 0, false},
         ModeCase{{"--help"}, nullptr, SubSaverMode::Help, 0, false}));
 
@@ -104,6 +109,9 @@ INSTANTIATE_TEST_SUITE_P(
         BadCase{{"--root", "/c"}, nullptr, "go with /s or alone"},
         BadCase{{"--window-id", "5", "/p", "6"}, nullptr, "go with /s or alone"},
         BadCase{{}, "junk", "XSCREENSAVER_WINDOW"},
+        BadCase{{"--root"}, "junk", "XSCREENSAVER_WINDOW"},
+        BadCase{{"--present"}, nullptr, "auto, framebuffer or gl"},
+        BadCase{{"--present", "vulkan"}, nullptr, "auto, framebuffer or gl"},
         BadCase{{"--headless", "64"}, nullptr, "WxH"},
         BadCase{{"--headless", "0x48"}, nullptr, "WxH"},
         BadCase{{"--headless", "20000x48"}, nullptr, "WxH"},
@@ -158,3 +166,28 @@ TEST(CommandLine, HeadlessOptionsAreRead) {
 }
 
 }  // namespace
+
+TEST(CommandLine, RootIsTheRootWindowOnlyWithoutTheDaemonsWindow) {
+  EXPECT_TRUE(parse({"--root"}).cmd.root);
+  const Parsed p = parse({"--root"}, "0x2c00001");
+  ASSERT_TRUE(p.ok) << p.error;
+  EXPECT_FALSE(p.cmd.root);
+  EXPECT_EQ(p.cmd.windowId, 0x2c00001u);
+}
+
+TEST(CommandLine, PresentPathIsRead) {
+  const struct {
+    std::vector<const char*> args;
+    SubPresentPath path;
+  } cases[] = {
+      {{"/s"}, SubPresentPath::Auto},
+      {{"/s", "--present", "auto"}, SubPresentPath::Auto},
+      {{"/s", "--present=framebuffer"}, SubPresentPath::Framebuffer},
+      {{"--root", "--present", "gl"}, SubPresentPath::Gl},
+  };
+  for (const auto& c : cases) {
+    const Parsed p = parse(c.args);
+    ASSERT_TRUE(p.ok) << p.error;
+    EXPECT_EQ(p.cmd.present, c.path) << c.args.back();
+  }
+}

@@ -15,6 +15,10 @@
 #include "tests/support/process.h"
 #include "tests/support/x_display.h"
 
+// Last: X11's macros.
+#include <X11/Xatom.h>
+#include <X11/Xlib.h>
+
 namespace {
 
 // The environment of a saver started here: the daemon's variable cleared,
@@ -116,7 +120,26 @@ TEST_F(SaverOnDisplay, DrawsIntoAForeignWindowAndEndsWhenItGoes) {
     EXPECT_EQ(p.exitStatus(), 0) << p.err();
     EXPECT_NE(p.out().find("test saver: WM_DESTROY"), std::string::npos);
     EXPECT_NE(p.err().find("is gone"), std::string::npos) << p.err();
+    EXPECT_EQ(p.err().find("BadWindow"), std::string::npos) << p.err();
   }
+}
+
+// --root without the daemon's variable: the virtual root window that a
+// desktop names in __SWM_VROOT, not the real root under it.
+TEST_F(SaverOnDisplay, RootMeansTheVirtualRootWhenThereIsOne) {
+  const XWindowId target = display_.createWindow(200, 150);
+  const Atom vroot = XInternAtom(display_.get(), "__SWM_VROOT", False);
+  const Window value = target;
+  XChangeProperty(display_.get(), target, vroot, XA_WINDOW, 32, PropModeReplace,
+                  reinterpret_cast<const unsigned char*>(&value), 1);
+  XSync(display_.get(), False);
+  Process p({TEST_SAVER_PATH, "--root"}, saverEnv());
+  ASSERT_TRUE(p.waitForOutput("WM_ERASEBKGND", 20000)) << p.err();
+  EXPECT_TRUE(display_.waitForPixel(target, 10, 10, 0xFFFFFF, 10000));
+  EXPECT_TRUE(display_.waitForPixel(target, 150, 10, 0x000000, 10000));
+  display_.destroyWindow(target);
+  ASSERT_TRUE(p.wait(10000)) << "the saver did not notice its window go";
+  EXPECT_EQ(p.exitStatus(), 0) << p.err();
 }
 
 TEST_F(SaverOnDisplay, AWindowIdThatDoesNotExistIsAClearError) {

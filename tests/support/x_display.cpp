@@ -88,15 +88,20 @@ bool TestDisplay::size(XWindowId window, int& width, int& height) const {
 }
 
 std::set<unsigned long> TestDisplay::screenColours(int step) const {
-  std::set<unsigned long> colours;
+  const std::vector<unsigned long> pixels = screenPixels(step);
+  return std::set<unsigned long>(pixels.begin(), pixels.end());
+}
+
+std::vector<unsigned long> TestDisplay::screenPixels(int step) const {
+  std::vector<unsigned long> pixels;
   const int width = screenWidth(), height = screenHeight();
   XImage* image = XGetImage(x_, DefaultRootWindow(x_), 0, 0, static_cast<unsigned>(width),
                             static_cast<unsigned>(height), AllPlanes, ZPixmap);
-  if (!image) return colours;
+  if (!image) return pixels;
   for (int y = 0; y < height; y += step)
-    for (int x = 0; x < width; x += step) colours.insert(XGetPixel(image, x, y) & 0xFFFFFF);
+    for (int x = 0; x < width; x += step) pixels.push_back(XGetPixel(image, x, y) & 0xFFFFFF);
   XDestroyImage(image);
-  return colours;
+  return pixels;
 }
 
 long TestDisplay::pixel(XWindowId window, int x, int y) const {

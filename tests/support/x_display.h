@@ -44,6 +44,9 @@ class TestDisplay {
   // The distinct colours (0xRRGGBB) of every step-th pixel of every
   // step-th row of the screen.
   std::set<unsigned long> screenColours(int step) const;
+  // The colours (0xRRGGBB) of the same pixels in rows; empty when the
+  // screen cannot be read.
+  std::vector<unsigned long> screenPixels(int step) const;
   // The colour (0xRRGGBB) shown at (x, y) of the window; -1 when it cannot
   // be read.
   long pixel(XWindowId window, int x, int y) const;

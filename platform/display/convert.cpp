@@ -1,0 +1,77 @@
+#include "display/convert.h"
+
+#include <immintrin.h>
+
+#include <cstring>
+
+namespace sub {
+namespace {
+
+// The conversion is bound by its look-ups and stores, not by memory: the
+// 1 KiB table stays in the first-level cache, and every look-up's result
+// goes into a wide register so that eight pixels leave in one 32-byte
+// store (four-byte stores were the limit). A table of index pairs was
+// tried: its 512 KiB compete with the output for the second-level cache
+// and cost a rebuild at every palette change, for no gain.
+using RowFn = void (*)(const uint8_t* src, uint32_t* dst, int width, const uint32_t* lut);
+
+void Tail(const uint8_t* src, uint32_t* dst, int from, int width, const uint32_t* lut) {
+  for (int x = from; x < width; ++x) dst[x] = lut[src[x]];
+}
+
+void RowSse2(const uint8_t* src, uint32_t* dst, int width, const uint32_t* lut) {
+  int x = 0;
+  for (; x + 8 <= width; x += 8) {
+    uint64_t v;
+    std::memcpy(&v, src + x, 8);
+    const __m128i a = _mm_set_epi32(static_cast<int>(lut[(v >> 24) & 0xFF]),
+                                    static_cast<int>(lut[(v >> 16) & 0xFF]),
+                                    static_cast<int>(lut[(v >> 8) & 0xFF]),
+                                    static_cast<int>(lut[v & 0xFF]));
+    const __m128i b = _mm_set_epi32(static_cast<int>(lut[v >> 56]),
+                                    static_cast<int>(lut[(v >> 48) & 0xFF]),
+                                    static_cast<int>(lut[(v >> 40) & 0xFF]),
+                                    static_cast<int>(lut[(v >> 32) & 0xFF]));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(dst + x), a);
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(dst + x + 4), b);
+  }
+  Tail(src, dst, x, width, lut);
+}
+
+__attribute__((target("avx2"))) void RowAvx2(const uint8_t* src, uint32_t* dst, int width,
+                                             const uint32_t* lut) {
+  int x = 0;
+  for (; x + 8 <= width; x += 8) {
+    uint64_t v;
+    std::memcpy(&v, src + x, 8);
+    const __m256i a = _mm256_set_epi32(
+        static_cast<int>(lut[v >> 56]), static_cast<int>(lut[(v >> 48) & 0xFF]),
+        static_cast<int>(lut[(v >> 40) & 0xFF]), static_cast<int>(lut[(v >> 32) & 0xFF]),
+        static_cast<int>(lut[(v >> 24) & 0xFF]), static_cast<int>(lut[(v >> 16) & 0xFF]),
+        static_cast<int>(lut[(v >> 8) & 0xFF]), static_cast<int>(lut[v & 0xFF]));
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(dst + x), a);
+  }
+  Tail(src, dst, x, width, lut);
+}
+
+RowFn ChooseRow() { return __builtin_cpu_supports("avx2") ? RowAvx2 : RowSse2; }
+
+}  // namespace
+
+void ConvertRows(const Surface& surface, const uint32_t lut[256], int top, int bottom, int width,
+                 uint32_t* out, ptrdiff_t outStridePixels) {
+  if (bottom > surface.height) bottom = surface.height;
+  if (width > surface.width) width = surface.width;
+  if (top < 0 || top >= bottom || width <= 0) return;
+  if (surface.bytesPerPixel != 1) {
+    for (int y = top; y < bottom; ++y)
+      std::memcpy(out + (y - top) * outStridePixels, surface.row(y),
+                  static_cast<size_t>(width) * 4);
+    return;
+  }
+  static const RowFn row = ChooseRow();
+  for (int y = top; y < bottom; ++y)
+    row(surface.row(y), out + (y - top) * outStridePixels, width, lut);
+}
+
+}  // namespace sub
