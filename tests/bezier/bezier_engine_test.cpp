@@ -12,48 +12,32 @@
 #include "effects/bezier/bezier.h"
 #include "substitute.h"
 #include "tests/bezier/bezier_setup.h"
+#include "tests/support/effect_run.h"
 
 namespace {
 
 constexpr DWORD kStart = 100000;
 
-class BezierTest : public ::testing::Test {
+class BezierTest : public EffectRunTest {
  protected:
+  BezierTest() : EffectRunTest(kStart) {}
   void SetUp() override {
-    SubUseVirtualClock(kStart);
+    EffectRunTest::SetUp();
     bezierEngine = BezierEngine{};
-    gdiObjects_ = SubLiveGdiObjects();
-    blocks_ = SubLiveMemoryBlocks();
-  }
-  void TearDown() override {
-    if (open_) Finish();
-    // Everything the run took is given back.
-    EXPECT_EQ(SubLiveGdiObjects(), gdiObjects_);
-    EXPECT_EQ(SubHeldWindowDCs(), 0);
-    EXPECT_EQ(SubLiveMemoryBlocks(), blocks_);
   }
 
+  // The animator's draws come first: EffectAllocate creates it.
   void Start(const BezierSetup& setup, unsigned seed = 1) {
-    OpenEffectCanvas(setup.canvas());
-    open_ = true;
+    OpenCanvas(setup.canvas());
     EXPECT_EQ(EffectAllocate(), 0);
     RandomSeed(seed);
     EXPECT_EQ(EffectStart(), 0);
   }
-  static void Steps(int n) {
-    for (int i = 0; i < n; i++) EffectStep();
-  }
-  void Finish() {
-    EXPECT_EQ(EffectEnd(), 0);
+  void Ended(int endResult) override {
+    EXPECT_EQ(endResult, 0);
     EXPECT_EQ(bezierEngine.animator, nullptr);
-    for (int index : CanvasIndices()) ASSERT_EQ(index, -kFirstAnimatedIndex) << "cleared at the end";
-    CloseEffectCanvas();
-    open_ = false;
+    ExpectClearedWindow();
   }
-
-  bool open_ = false;
-  int gdiObjects_ = 0;
-  int blocks_ = 0;
 };
 
 bool SamePoints(const BezierPoint* a, const BezierPoint* b, int n) {
@@ -157,7 +141,7 @@ TEST_F(BezierTest, StartMakesItsDrawsInOrderAndSetsUpThePicture) {
     }
     EXPECT_TRUE(SamePoints(tail.points, head.points, e.pointCount));
     EXPECT_TRUE(SamePoints(tail.velocities, head.velocities, e.pointCount));
-    Finish();
+    End();
   }
 }
 
@@ -170,7 +154,7 @@ TEST_F(BezierTest, PointsStartAtLeastFivePixelsInsideTheWindow) {
       ASSERT_GE(head.points[i].y, 5);
       ASSERT_LT(head.points[i].y, 19);
     }
-    Finish();
+    End();
   }
 }
 
@@ -193,7 +177,7 @@ TEST_F(BezierTest, ValuesOutsideTheRangesTakeTheNearestEnd) {
     EXPECT_EQ(bezierEngine.trailSteps, 3 * c.keptTail);
     EXPECT_EQ(bezierEngine.penWidth, c.keptPen);
     Steps(3);
-    Finish();
+    End();
   }
 }
 
@@ -206,7 +190,7 @@ TEST_F(BezierTest, WindowsTooSmallForTheInsetStillRun) {
       EXPECT_LE(head.points[i].x, size > 10 ? size - 6 : 5);
     }
     Steps(20);
-    Finish();
+    End();
   }
 }
 
@@ -256,7 +240,7 @@ TEST_F(BezierTest, PenWidthZeroMovesTwoToSixPixelsBetweenMinus40AndWidthPlus40) 
         ASSERT_LT(head.points[i].y, 80);
       }
     }
-    Finish();
+    End();
   }
 }
 
@@ -332,7 +316,7 @@ TEST_F(BezierTest, TailFirstMovesAtStepTrailStepsPlusTwoAndRetracesTheHead) {
         ASSERT_TRUE(SamePoints(tail.points, heads[step - 3 * c.tail - 2].data(), n)) << "step " << step;
       }
     }
-    Finish();
+    End();
   }
 }
 
@@ -435,7 +419,7 @@ TEST_F(BezierTest, RasteriserAcceptsThreeKPlusOnePointsOnly) {
   for (const Case& c : cases) {
     SCOPED_TRACE(std::to_string(c.count) + " points of degree " + std::to_string(c.degree));
     EXPECT_EQ(BezierRasterise(saverDC, points, c.count, c.degree), c.result);
-    EXPECT_EQ(SubLiveMemoryBlocks(), blocks_);
+    EXPECT_EQ(SubLiveMemoryBlocks(), memoryBlocks_);
   }
   EXPECT_EQ(BezierDrawCubic(saverDC, points, 4), 1);
   EXPECT_EQ(BezierDrawCubic(saverDC, points, 5), 0);
@@ -449,7 +433,7 @@ TEST_F(BezierTest, RasteriserWithoutItsBufferDrawsNothing) {
   SubFailAllocation(1);
   EXPECT_EQ(BezierDrawCubic(saverDC, points, 4), 0);
   SubFailAllocation(0);
-  EXPECT_EQ(SubLiveMemoryBlocks(), blocks_);
+  EXPECT_EQ(SubLiveMemoryBlocks(), memoryBlocks_);
   for (int index : CanvasIndices()) ASSERT_EQ(index, -kFirstAnimatedIndex);
   ReleaseDC(saverWindow, saverDC);
   CloseEffectCanvas();

@@ -15,6 +15,7 @@
 #include "effects/cyclic/cyclic.h"
 #include "substitute.h"
 #include "tests/cyclic/cyclic_setup.h"
+#include "tests/support/effect_run.h"
 
 namespace {
 
@@ -33,50 +34,22 @@ struct Positions {
   bool operator==(const Positions& other) const { return values == other.values; }
 };
 
-class CyclicTest : public ::testing::Test {
+class CyclicTest : public EffectRunTest {
  protected:
+  CyclicTest() : EffectRunTest(kStart) {}
   void SetUp() override {
-    SubUseVirtualClock(kStart);
+    EffectRunTest::SetUp();
     cyclicEngine = CyclicEngine{};  // as at program start
-    gdiObjects_ = SubLiveGdiObjects();
-    windowDCs_ = SubHeldWindowDCs();
-    memoryBlocks_ = SubLiveMemoryBlocks();
-  }
-
-  void TearDown() override {
-    if (open_) End();
-    // Everything the run took is given back.
-    EXPECT_EQ(SubLiveGdiObjects(), gdiObjects_);
-    EXPECT_EQ(SubHeldWindowDCs(), windowDCs_);
-    EXPECT_EQ(SubLiveMemoryBlocks(), memoryBlocks_);
-    SubFailAllocation(0);
   }
 
   void Open(const CyclicSetup& setup, unsigned seed = 1) {
-    OpenEffectCanvas(setup.canvas());
-    open_ = true;
+    OpenCanvas(setup.canvas());
     RandomSeed(seed);
     EffectAllocate();
     EffectStart();
   }
 
-  void End() {
-    EffectEnd();
-    // The window is black again.
-    for (int index : CanvasIndices()) ASSERT_EQ(index, kBlack);
-    CloseEffectCanvas();
-    open_ = false;
-  }
-
-  static void Steps(int n) {
-    for (int i = 0; i < n; i++) EffectStep();
-  }
-
- private:
-  int gdiObjects_ = 0;
-  int windowDCs_ = 0;
-  int memoryBlocks_ = 0;
-  bool open_ = false;
+  void Ended(int) override { ExpectClearedWindow(); }
 };
 
 // ---- Starting positions and the first move ----------------------------------

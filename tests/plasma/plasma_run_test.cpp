@@ -11,6 +11,7 @@
 #include "effects/plasma/plasma.h"
 #include "substitute.h"
 #include "tests/plasma/plasma_setup.h"
+#include "tests/support/effect_run.h"
 #include "tests/support/golden_picture.h"
 
 namespace {
@@ -30,56 +31,26 @@ std::vector<int> PlasmaImageIndices(void) {
   return image;
 }
 
-class PlasmaRun : public ::testing::Test {
+class PlasmaRun : public EffectRunTest {
  protected:
+  PlasmaRun() : EffectRunTest(kStart) {}
   void SetUp() override {
-    SubUseVirtualClock(kStart);
+    EffectRunTest::SetUp();
     plasmaEngine = PlasmaEngine{};  // as at program start
-    gdiObjects_ = SubLiveGdiObjects();
-    windowDCs_ = SubHeldWindowDCs();
-    memoryBlocks_ = SubLiveMemoryBlocks();
-  }
-
-  void TearDown() override {
-    if (open_) End();
-    // Everything the run took is given back.
-    EXPECT_EQ(SubLiveGdiObjects(), gdiObjects_);
-    EXPECT_EQ(SubHeldWindowDCs(), windowDCs_);
-    EXPECT_EQ(SubLiveMemoryBlocks(), memoryBlocks_);
-    SubFailAllocation(0);
   }
 
   void Open(const PlasmaSetup& setup, unsigned seed = 1) {
-    OpenEffectCanvas(setup.canvas());
-    open_ = true;
+    OpenCanvas(setup.canvas());
     RandomSeed(seed);
     EffectAllocate();
     EffectStart();
   }
 
-  void End() {
-    EffectEnd();
-    // The window is black again.
-    for (int index : CanvasIndices()) ASSERT_EQ(index, -kFirstAnimatedIndex);
-    CloseEffectCanvas();
-    open_ = false;
-  }
-
-  // One step at the given virtual time.
-  void StepAt(DWORD tick) {
-    SubSetTick(tick);
-    EffectStep();
-  }
+  void Ended(int) override { ExpectClearedWindow(); }
 
   uint8_t Point(int32_t x, int32_t y) {
     return plasmaEngine.imageBits[static_cast<size_t>(y) * plasmaEngine.imageStride + x];
   }
-
- private:
-  int gdiObjects_ = 0;
-  int windowDCs_ = 0;
-  int memoryBlocks_ = 0;
-  bool open_ = false;
 };
 
 TEST_F(PlasmaRun, FirstStepShowsTheImageAsStartLeftIt) {

@@ -12,6 +12,7 @@
 #include "effects/polygon/polygon.h"
 #include "substitute.h"
 #include "tests/polygon/polygon_setup.h"
+#include "tests/support/effect_run.h"
 
 namespace {
 
@@ -24,48 +25,32 @@ constexpr int kSharedHookDone = 0;
 #endif
 constexpr DWORD kStart = 200000;
 
-class PolygonTest : public ::testing::Test {
+class PolygonTest : public EffectRunTest {
  protected:
+  PolygonTest() : EffectRunTest(kStart) {}
   void SetUp() override {
-    SubUseVirtualClock(kStart);
+    EffectRunTest::SetUp();
     polygonEngine = PolygonEngine{};
-    gdiObjects_ = SubLiveGdiObjects();
-    blocks_ = SubLiveMemoryBlocks();
-  }
-  void TearDown() override {
-    if (open_) Finish();
-    EXPECT_EQ(SubLiveGdiObjects(), gdiObjects_);
-    EXPECT_EQ(SubHeldWindowDCs(), 0);
-    EXPECT_EQ(SubLiveMemoryBlocks(), blocks_);
   }
 
   void Start(const PolygonSetup& setup, unsigned seed = 1) {
-    OpenEffectCanvas(setup.canvas());
-    open_ = true;
+    OpenCanvas(setup.canvas());
     EXPECT_EQ(EffectAllocate(), kSharedHookDone);
     RandomSeed(seed);
     EXPECT_EQ(EffectStart(), 0);
     EXPECT_EQ(polygonEngine.started, 1);
-  }
-  static void Steps(int n) {
-    for (int i = 0; i < n; i++) EffectStep();
   }
   // A new figure of the running run from the given seed.
   static void NewFigure(unsigned seed) {
     RandomSeed(seed);
     PolygonNewImage();
   }
-  void Finish() {
-    EXPECT_EQ(EffectEnd(), kSharedHookDone);
-    EXPECT_EQ(polygonEngine.started, 0);
-    for (int index : CanvasIndices()) ASSERT_EQ(index, -kFirstAnimatedIndex) << "cleared at the end";
-    CloseEffectCanvas();
-    open_ = false;
-  }
 
-  bool open_ = false;
-  int gdiObjects_ = 0;
-  int blocks_ = 0;
+  void Ended(int endResult) override {
+    EXPECT_EQ(endResult, kSharedHookDone);
+    EXPECT_EQ(polygonEngine.started, 0);
+    ExpectClearedWindow();
+  }
 };
 
 // ---- A figure's start -----------------------------------------------------------
@@ -173,7 +158,7 @@ TEST_F(PolygonTest, StartMakesItsDrawsInOrderAndSetsUpTheFigure) {
     EXPECT_EQ(rememberedMode, s.mode);
     EXPECT_EQ(std::memcmp(&e.animator->current[0][0], expected.palette.data(), expected.palette.size()), 0)
         << "the scheme comes from the same draws";
-    Finish();
+    End();
   }
 }
 
@@ -291,7 +276,7 @@ TEST_F(PolygonTest, SpeedCapAndVertexCountsBeyondTheSet) {
       highestSpeed = std::max<int>(highestSpeed, polygonEngine.speed);
     }
     Steps(2);
-    Finish();
+    End();
     EXPECT_EQ(highestCount, c.maxVertices);
     EXPECT_EQ(highestSpeed, c.maxSpeed);
   }
@@ -316,7 +301,7 @@ TEST_F(PolygonTest, SmallWindowsRunWithEveryCopyCount) {
       EXPECT_GE(polygonEngine.boxWidth, low);
       EXPECT_LE(polygonEngine.boxWidth, 2 * low - 1);
       Steps(10);
-      Finish();
+      End();
     }
   }
 }
@@ -357,7 +342,7 @@ TEST_F(PolygonTest, FigureEndsOnTheFirstStepAfter100Seconds) {
 TEST_F(PolygonTest, ALaterRunCreatesItsAnimatorAgain) {
   Start({.width = 80, .height = 60});
   Steps(5);
-  Finish();
+  End();
   EXPECT_EQ(SubLiveGdiObjects(), gdiObjects_);
   Start({.width = 80, .height = 60});
   EXPECT_NE(polygonEngine.animator, nullptr);

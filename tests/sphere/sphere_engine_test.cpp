@@ -15,6 +15,7 @@
 #include "substitute.h"
 #include "tests/palette/palette_test_support.h"
 #include "tests/sphere/sphere_setup.h"
+#include "tests/support/effect_run.h"
 #include "tests/support/gdi_call_log.h"
 
 namespace {
@@ -29,30 +30,18 @@ std::vector<std::string> Names(const std::vector<GdiCall>& log) {
   return names;
 }
 
-class SphereRun : public ::testing::Test {
+class SphereRun : public EffectRunTest {
  protected:
+  SphereRun() : EffectRunTest(kStart) {}
   void SetUp() override {
-    SubUseVirtualClock(kStart);
+    EffectRunTest::SetUp();
     sphereEngine = SphereEngine{};  // as at program start
     sphereSprites = SphereSpriteSet{};
-    gdiObjects_ = SubLiveGdiObjects();
-    windowDCs_ = SubHeldWindowDCs();
-    memoryBlocks_ = SubLiveMemoryBlocks();
-  }
-
-  void TearDown() override {
-    if (open_) End();
-    // Everything the run took is given back.
-    EXPECT_EQ(SubLiveGdiObjects(), gdiObjects_);
-    EXPECT_EQ(SubHeldWindowDCs(), windowDCs_);
-    EXPECT_EQ(SubLiveMemoryBlocks(), memoryBlocks_);
-    SubFailAllocation(0);
   }
 
   // Allocates and starts a run; the calls of its start.
   std::vector<GdiCall> Open(const SphereSetup& setup, unsigned seed = 1) {
-    OpenEffectCanvas(setup.canvas());
-    open_ = true;
+    OpenCanvas(setup.canvas());
     RandomSeed(seed);
     EffectAllocate();
     GdiCallLogStart();
@@ -60,14 +49,10 @@ class SphereRun : public ::testing::Test {
     return GdiCallLogStop();
   }
 
-  void End() {
-    EffectEnd();
+  void Ended(int) override {
     EXPECT_EQ(sphereEngine.started, 0);
     for (HBITMAP sprite : sphereSprites.sprites) EXPECT_EQ(sprite, nullptr);
-    // The window is black again.
-    for (int index : CanvasIndices()) ASSERT_EQ(index, -kFirstAnimatedIndex);
-    CloseEffectCanvas();
-    open_ = false;
+    ExpectClearedWindow();
   }
 
   // One step at the given virtual time, with its drawing calls.
@@ -77,12 +62,6 @@ class SphereRun : public ::testing::Test {
     EffectStep();
     return GdiCallLogStop();
   }
-
- private:
-  int gdiObjects_ = 0;
-  int windowDCs_ = 0;
-  int memoryBlocks_ = 0;
-  bool open_ = false;
 };
 
 TEST_F(SphereRun, SpritePaletteNamesTheSlotsOfTheAnimatedEntries) {

@@ -13,6 +13,7 @@
 #include "effects/star/star.h"
 #include "substitute.h"
 #include "tests/support/effect_canvas.h"
+#include "tests/support/effect_run.h"
 
 namespace {
 
@@ -46,48 +47,20 @@ struct StarSetup {
   }
 };
 
-class StarFieldTest : public ::testing::Test {
+class StarFieldTest : public EffectRunTest {
  protected:
+  StarFieldTest() : EffectRunTest(kStart) {}
   void SetUp() override {
-    SubUseVirtualClock(kStart);
+    EffectRunTest::SetUp();
     starEngine = StarEngine{};  // as at program start
-    gdiObjects_ = SubLiveGdiObjects();
-    windowDCs_ = SubHeldWindowDCs();
-    memoryBlocks_ = SubLiveMemoryBlocks();
-  }
-
-  void TearDown() override {
-    if (open_) End();
-    EXPECT_EQ(SubLiveGdiObjects(), gdiObjects_);
-    EXPECT_EQ(SubHeldWindowDCs(), windowDCs_);
-    EXPECT_EQ(SubLiveMemoryBlocks(), memoryBlocks_);
-    SubFailAllocation(0);
   }
 
   void Open(const StarSetup& setup, unsigned seed = 1) {
-    OpenEffectCanvas(setup.canvas());
-    open_ = true;
+    OpenCanvas(setup.canvas());
     RandomSeed(seed);
     EffectAllocate();
     EffectStart();
   }
-
-  void End() {
-    EffectEnd();
-    CloseEffectCanvas();
-    open_ = false;
-  }
-
-  static void Steps(int n) {
-    for (int i = 0; i < n; i++) EffectStep();
-  }
-
-  bool open_ = false;
-
- private:
-  int gdiObjects_ = 0;
-  int windowDCs_ = 0;
-  int memoryBlocks_ = 0;
 };
 
 TEST_F(StarFieldTest, FieldTakesFiveDrawsPerStarFromTheLastStarDown) {

@@ -15,6 +15,7 @@
 #include "substitute.h"
 #include "tests/palette/palette_test_support.h"
 #include "tests/support/gdi_call_log.h"
+#include "tests/support/effect_run.h"
 #include "tests/vortex/vortex_setup.h"
 
 namespace {
@@ -28,41 +29,25 @@ unsigned SeedWhoseFirstDraw(const std::function<bool(int)>& wanted) {
   }
 }
 
-class VortexRun : public ::testing::Test {
+class VortexRun : public EffectRunTest {
  protected:
+  VortexRun() : EffectRunTest(kStart) {}
   void SetUp() override {
-    SubUseVirtualClock(kStart);
+    EffectRunTest::SetUp();
     vortexEngine = VortexEngine{};  // as at program start
     for (VortexVertex& v : vortexRing) v = VortexVertex{};
-    gdiObjects_ = SubLiveGdiObjects();
-    windowDCs_ = SubHeldWindowDCs();
-    memoryBlocks_ = SubLiveMemoryBlocks();
-  }
-
-  void TearDown() override {
-    if (open_) End();
-    // Everything the run took is given back.
-    EXPECT_EQ(SubLiveGdiObjects(), gdiObjects_);
-    EXPECT_EQ(SubHeldWindowDCs(), windowDCs_);
-    EXPECT_EQ(SubLiveMemoryBlocks(), memoryBlocks_);
-    SubFailAllocation(0);
   }
 
   void Open(const VortexSetup& setup, unsigned seed = 1) {
-    OpenEffectCanvas(setup.canvas());
-    open_ = true;
+    OpenCanvas(setup.canvas());
     RandomSeed(seed);
     EffectAllocate();
     EffectStart();
   }
 
-  void End() {
-    EffectEnd();
+  void Ended(int) override {
     EXPECT_EQ(vortexEngine.firstImageDone, 0);
-    // The window is black again.
-    for (int index : CanvasIndices()) ASSERT_EQ(index, -kFirstAnimatedIndex);
-    CloseEffectCanvas();
-    open_ = false;
+    ExpectClearedWindow();
   }
 
   // One step at the given virtual time, with its drawing calls.
@@ -72,12 +57,6 @@ class VortexRun : public ::testing::Test {
     EffectStep();
     return GdiCallLogStop();
   }
-
- private:
-  int gdiObjects_ = 0;
-  int windowDCs_ = 0;
-  int memoryBlocks_ = 0;
-  bool open_ = false;
 };
 
 float HalfDiagonal(int width, int height) {
