@@ -23,23 +23,10 @@ class PlasmaSaver : public SaverRunTest {
     // are as at program start.
     SaverRunTest::SetUp();
     plasmaEngine = PlasmaEngine{};
-    gdiObjects_ = SubLiveGdiObjects();
-    windowDCs_ = SubHeldWindowDCs();
-    memoryBlocks_ = SubLiveMemoryBlocks();
   }
 
   // A small screen keeps the run fast.
   static HWND Start() { return SaverRunTest::Start(SaverScreen(64, 48)); }
-
-  void ExpectNothingHeld() {
-    EXPECT_EQ(SubLiveGdiObjects(), gdiObjects_);
-    EXPECT_EQ(SubHeldWindowDCs(), windowDCs_);
-    EXPECT_EQ(SubLiveMemoryBlocks(), memoryBlocks_);
-  }
-
-  int gdiObjects_ = 0;
-  int windowDCs_ = 0;
-  int memoryBlocks_ = 0;
 };
 
 TEST_F(PlasmaSaver, RunsWithTheDefaultsWithoutASection) {

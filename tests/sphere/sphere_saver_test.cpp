@@ -21,22 +21,9 @@ class SphereSaver : public SaverRunTest {
     SaverRunTest::SetUp();
     sphereEngine = SphereEngine{};
     sphereSprites = SphereSpriteSet{};
-    gdiObjects_ = SubLiveGdiObjects();
-    windowDCs_ = SubHeldWindowDCs();
-    memoryBlocks_ = SubLiveMemoryBlocks();
   }
 
   static HWND Start() { return SaverRunTest::Start(SaverScreen(160, 120)); }
-
-  void ExpectNothingHeld() {
-    EXPECT_EQ(SubLiveGdiObjects(), gdiObjects_);
-    EXPECT_EQ(SubHeldWindowDCs(), windowDCs_);
-    EXPECT_EQ(SubLiveMemoryBlocks(), memoryBlocks_);
-  }
-
-  int gdiObjects_ = 0;
-  int windowDCs_ = 0;
-  int memoryBlocks_ = 0;
 };
 
 TEST_F(SphereSaver, RunsWithTheDefaultsWithoutASection) {

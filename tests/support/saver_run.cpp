@@ -11,6 +11,15 @@ void SaverRunTest::SetUp() {
   saverTimerId = 0;
   saverRunStarted = FALSE;
   SubSetCursor(0, 0);
+  gdiObjects_ = SubLiveGdiObjects();
+  windowDCs_ = SubHeldWindowDCs();
+  memoryBlocks_ = SubLiveMemoryBlocks();
+}
+
+void SaverRunTest::ExpectNothingHeld() const {
+  EXPECT_EQ(SubLiveGdiObjects(), gdiObjects_);
+  EXPECT_EQ(SubHeldWindowDCs(), windowDCs_);
+  EXPECT_EQ(SubLiveMemoryBlocks(), memoryBlocks_);
 }
 
 void SaverRunTest::TearDown() {

@@ -24,8 +24,16 @@ class SaverRunTest : public ::testing::Test {
   // Creates and shows the saver window: the run has started when it
   // returns. NULL when the window is refused.
   static HWND Start(const SubSaverOptions& options);
+  // The GDI objects, window device contexts and memory blocks live now are
+  // the ones that were live when the test began.
+  void ExpectNothingHeld() const;
 
   TempWindowsDir settings_;
+
+ private:
+  int gdiObjects_ = 0;
+  int windowDCs_ = 0;
+  int memoryBlocks_ = 0;
 };
 
 // A screen of the given size, the clock from tick 1000, a timer message

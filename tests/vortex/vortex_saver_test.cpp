@@ -19,23 +19,10 @@ class VortexSaver : public SaverRunTest {
     // are as at program start.
     SaverRunTest::SetUp();
     vortexEngine = VortexEngine{};
-    gdiObjects_ = SubLiveGdiObjects();
-    windowDCs_ = SubHeldWindowDCs();
-    memoryBlocks_ = SubLiveMemoryBlocks();
   }
 
   // Large enough for a vortex of more than five bands.
   static HWND Start() { return SaverRunTest::Start(SaverScreen(320, 240)); }
-
-  void ExpectNothingHeld() {
-    EXPECT_EQ(SubLiveGdiObjects(), gdiObjects_);
-    EXPECT_EQ(SubHeldWindowDCs(), windowDCs_);
-    EXPECT_EQ(SubLiveMemoryBlocks(), memoryBlocks_);
-  }
-
-  int gdiObjects_ = 0;
-  int windowDCs_ = 0;
-  int memoryBlocks_ = 0;
 };
 
 TEST_F(VortexSaver, RunsWithTheDefaultsWithoutASection) {
