@@ -1,5 +1,7 @@
 #include "png.h"
 
+#include "gdi/screen.h"
+
 #include <fcntl.h>
 #include <png.h>
 #include <sys/stat.h>
