@@ -4,11 +4,11 @@
 #include <csignal>
 #include <cstdio>
 
+#include "diagnostics.h"
 #include "display/sdl_backend.h"
 #include "host/host.h"
 #include "substitute.h"
 #include "user/window_manager.h"
-#include "diagnostics.h"
 
 namespace host {
 

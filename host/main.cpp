@@ -4,8 +4,8 @@
 #include <cstring>
 #include <string>
 
-#include "host/host.h"
 #include "diagnostics.h"
+#include "host/host.h"
 
 namespace {
 

@@ -1,7 +1,5 @@
 #include "png.h"
 
-#include "gdi/screen.h"
-
 #include <fcntl.h>
 #include <png.h>
 #include <sys/stat.h>
@@ -14,6 +12,8 @@
 #include <memory>
 #include <new>
 #include <string>
+
+#include "gdi/screen.h"
 
 namespace sub {
 namespace {

@@ -17,6 +17,7 @@
 
 #include "display/sdl_backend.h"
 
+#include "diagnostics.h"
 #include "display/convert.h"
 #include "display/gl_present.h"
 #include "display/x11_watch.h"
@@ -26,7 +27,6 @@
 #include "scrnsave.h"
 #include "substitute.h"
 #include "surface.h"
-#include "diagnostics.h"
 
 // Last: it brings X11's macros (None, Bool, ...) along.
 #include <SDL_syswm.h>

@@ -14,9 +14,9 @@
 #include <set>
 #include <string>
 
+#include "diagnostics.h"
 #include "kernel/profile_internal.h"
 #include "kernel/profile_testing.h"
-#include "diagnostics.h"
 
 namespace sub {
 namespace {

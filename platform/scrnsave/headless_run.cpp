@@ -2,12 +2,12 @@
 // --headless, and the same run message by message for tests.
 #include <cstdio>
 
+#include "diagnostics.h"
 #include "display/backend.h"
 #include "scrnsave/library.h"
 #include "substitute.h"
 #include "substitute_scrnsave.h"
 #include "user/window_manager.h"
-#include "diagnostics.h"
 
 namespace {
 
@@ -142,7 +142,7 @@ int SubRunSaverHeadless(const SubSaverOptions& options) {
       if (!SubSaverTimer()) {
         if (IsWindow(window))
           sub::Report("headless run: the saver runs no timer; %d of %d timer messages"
-                               " delivered\n", k - 1, o.timers);
+                      " delivered\n", k - 1, o.timers);
         break;
       }
       if (o.framesEvery > 0 && k % o.framesEvery == 0) {
@@ -157,7 +157,7 @@ int SubRunSaverHeadless(const SubSaverOptions& options) {
     if (!o.pngPath.empty() && status == 0) {
       if (!IsWindow(window)) {
         sub::Report("headless run: the saver window closed early; no %s\n",
-                     o.pngPath.c_str());
+                    o.pngPath.c_str());
         status = 1;
       } else if (!SubSaverWritePng(o.pngPath.c_str())) {
         sub::Report("headless run: cannot write %s\n", o.pngPath.c_str());

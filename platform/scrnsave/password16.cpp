@@ -16,11 +16,11 @@
 #include <cstdio>
 #include <cstring>
 
+#include "diagnostics.h"
 #include "dialog/gtk_view.h"
 #include "display/backend.h"
 #include "scrnsave.h"
 #include "scrnsave/library.h"
-#include "diagnostics.h"
 
 namespace sub::scrnsave {
 namespace {

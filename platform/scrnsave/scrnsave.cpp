@@ -8,13 +8,13 @@
 #include <exception>
 #include <new>
 
+#include "diagnostics.h"
 #include "dialog/gtk_view.h"
 #include "display/sdl_backend.h"
 #include "scrnsave/library.h"
 #include "substitute.h"
 #include "substitute_scrnsave.h"
 #include "user/window_manager.h"
-#include "diagnostics.h"
 
 HINSTANCE hMainInstance = nullptr;
 HWND hMainWindow = nullptr;
@@ -97,7 +97,7 @@ void loopHook() {
     PostQuitMessage(0);
   } else if (WindowNativeLost(hMainWindow)) {
     sub::Report("%s: the window the saver draws in is gone; the saver ends\n",
-                 programName);
+                programName);
     run.ending = true;
     DestroyWindow(hMainWindow);
     PostQuitMessage(0);
@@ -327,7 +327,7 @@ std::string FramePath(const std::string& pattern, int frame) {
 
 void ReportNoMemoryForWindow(const char* program, int width, int height) {
   sub::Report("%s: not enough memory for a saver window of %d x %d pixels; the saver ends\n",
-               program, width, height);
+              program, width, height);
 }
 
 }  // namespace sub::scrnsave
@@ -409,18 +409,18 @@ int screenSaverMain(const char* program, int argc, char** argv) {
     case SubSaverMode::ChangePassword:
 #ifdef BUILD_16BIT
       sub::Report(
-                   "%s: the 16-bit savers set their password in the setup dialog (/c): "
-                   "\"Password Protected\", then \"Set Password...\"\n",
-                   program);
+          "%s: the 16-bit savers set their password in the setup dialog (/c): "
+          "\"Password Protected\", then \"Set Password...\"\n",
+          program);
 #else
       // The 32-bit savers take password protection from the system: here,
       // the screen locker of the X screen-saver daemon that runs them.
       sub::Report(
-                   "%s: this saver checks no password itself: the X screen-saver daemon locks "
-                   "the screen and asks for your account's password. Turn locking on in the "
-                   "daemon's settings (\"lock: True\" in ~/.xscreensaver); change the "
-                   "password with passwd.\n",
-                   program);
+          "%s: this saver checks no password itself: the X screen-saver daemon locks "
+          "the screen and asks for your account's password. Turn locking on in the "
+          "daemon's settings (\"lock: True\" in ~/.xscreensaver); change the "
+          "password with passwd.\n",
+          program);
 #endif
       return 1;
     case SubSaverMode::Preview:

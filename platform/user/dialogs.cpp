@@ -6,9 +6,9 @@
 #include <cstring>
 #include <map>
 
+#include "diagnostics.h"
 #include "user/dialog_internal.h"
 #include "user/window_manager.h"
-#include "diagnostics.h"
 
 namespace sub {
 namespace {

@@ -10,11 +10,11 @@
 #include <deque>
 #include <vector>
 
+#include "diagnostics.h"
 #include "display/backend.h"
 #include "substitute.h"
 #include "user/user_internal.h"
 #include "user/window_manager.h"
-#include "diagnostics.h"
 
 namespace sub {
 namespace {
