@@ -36,7 +36,7 @@ class NoClient final : public DisplayClient {
 };
 
 NoClient noClient;
-DisplayClient* client = &noClient;
+constinit DisplayClient* client = &noClient;
 
 }  // namespace
 

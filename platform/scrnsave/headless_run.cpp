@@ -54,7 +54,8 @@ HWND SubSaverCreate(const SubSaverOptions& options) {
   if (preview) {
     // Headless, the preview's parent is a window of nobody's: a wrapper
     // with no native window behind it.
-    drive.parent = sub::WindowCreateForeign(sub::NativeId::Null, options.previewWidth, options.previewHeight);
+    drive.parent = sub::WindowCreateForeign(sub::NativeId::Null, options.previewWidth,
+                                            options.previewHeight);
     if (!drive.parent) return nullptr;
   }
   drive.window = CreateSaverWindow(drive.parent, options.width, options.height, false);
