@@ -4,7 +4,8 @@
 #include <csignal>
 #include <cstdio>
 
-#include "display/backend.h"
+#include "diagnostics.h"
+#include "display/sdl_backend.h"
 #include "host/host.h"
 #include "substitute.h"
 #include "user/window_manager.h"
@@ -121,7 +122,7 @@ void loopHook() {
   if (!IsWindow(run.window)) return;
   const bool lost = sub::WindowNativeLost(run.window);
   if (!terminationSignal && !lost) return;
-  if (lost) std::fprintf(stderr, "modulehost: the window is gone; the run ends\n");
+  if (lost) sub::Report("modulehost: the window is gone; the run ends\n");
   endRun();
   DestroyWindow(run.window);
 }
@@ -144,13 +145,13 @@ bool openWindow(Module& module, HostRecord& record, const RunOptions& options, i
   run.module = &module;
   run.record = &record;
   if (!registerClass()) {
-    std::fprintf(stderr, "modulehost: cannot register the host's window class\n");
+    sub::Report("modulehost: cannot register the host's window class\n");
     return false;
   }
   run.window = CreateWindowEx(WS_EX_TOPMOST, kClassName, module.displayName.c_str(), WS_POPUP, 0, 0,
                               width, height, nullptr, nullptr, GetModuleHandle(nullptr), nullptr);
   if (!run.window) {
-    std::fprintf(stderr, "modulehost: cannot create the host's window on this display\n");
+    sub::Report("modulehost: cannot create the host's window on this display\n");
     UnregisterClass(kClassName, GetModuleHandle(nullptr));
     return false;
   }
@@ -207,7 +208,7 @@ int RunOnDisplay(Module& module, HostRecord& record, const RunOptions& options) 
   std::string error;
   auto backend = sub::DisplayCreateSdl(sdl, &error);
   if (!backend) {
-    std::fprintf(stderr, "modulehost: cannot open the display: %s\n", error.c_str());
+    sub::Report("modulehost: cannot open the display: %s\n", error.c_str());
     return 1;
   }
   sub::DisplaySet(std::move(backend));
@@ -225,7 +226,7 @@ int RunOnDisplay(Module& module, HostRecord& record, const RunOptions& options) 
     startRun();
     sub::SetLoopHook(loopHook);
     if (SetTimer(run.window, kStepTimer, options.periodMs, nullptr) == 0) {
-      std::fprintf(stderr, "modulehost: cannot start the step timer\n");
+      sub::Report("modulehost: cannot start the step timer\n");
       status = 1;
     } else {
       MSG msg;
@@ -259,14 +260,14 @@ int RunHeadless(Module& module, HostRecord& record, const RunOptions& options) {
     if (options.framesEvery > 0 && k % options.framesEvery == 0) {
       const std::string path = framePath(options.framesPattern, k);
       if (!SubWritePng(run.window, path.c_str())) {
-        std::fprintf(stderr, "modulehost: cannot write %s\n", path.c_str());
+        sub::Report("modulehost: cannot write %s\n", path.c_str());
         status = 1;
         break;
       }
     }
   }
   if (status == 0 && !options.pngPath.empty() && !SubWritePng(run.window, options.pngPath.c_str())) {
-    std::fprintf(stderr, "modulehost: cannot write %s\n", options.pngPath.c_str());
+    sub::Report("modulehost: cannot write %s\n", options.pngPath.c_str());
     status = 1;
   }
   closeWindow();

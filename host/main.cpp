@@ -4,6 +4,7 @@
 #include <cstring>
 #include <string>
 
+#include "diagnostics.h"
 #include "host/host.h"
 
 namespace {
@@ -76,7 +77,7 @@ bool validPattern(const std::string& pattern) {
 }
 
 int usageError(const std::string& reason) {
-  std::fprintf(stderr, "modulehost: %s\n%s", reason.c_str(), kUsage);
+  sub::Report("modulehost: %s\n%s", reason.c_str(), kUsage);
   return 2;
 }
 
@@ -164,13 +165,13 @@ int main(int argc, char** argv) {
 
   host::HostRecord record;
   if (!record.ok()) {
-    std::fprintf(stderr, "modulehost: no memory for the host's record\n");
+    sub::Report("modulehost: no memory for the host's record\n");
     return 1;
   }
   host::Module module;
   std::string error;
   if (!host::LoadModule(path, record, &module, &error)) {
-    std::fprintf(stderr, "modulehost: %s\n", error.c_str());
+    sub::Report("modulehost: %s\n", error.c_str());
     return 1;
   }
   for (int i = 0; i < 4; ++i)

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "substitute.h"
-#include "surface.h"
+#include "gdi/screen.h"
 #include "winapi.h"
 
 namespace {

@@ -5,7 +5,7 @@
 
 #include "palette/palette_internal.h"
 #include "substitute.h"
-#include "surface.h"
+#include "gdi/screen.h"
 
 namespace {
 

@@ -13,10 +13,10 @@
 #include <thread>
 #include <vector>
 
-#include "display/backend.h"
+#include "display/sdl_backend.h"
 #include "display/convert.h"
 #include "substitute.h"
-#include "surface.h"
+#include "gdi/screen.h"
 #include "user/window_manager.h"
 #include "winapi.h"
 

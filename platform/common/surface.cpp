@@ -4,7 +4,6 @@
 #include <new>
 #include <stdexcept>
 
-#include "gdi/gdi_internal.h"
 #include "substitute.h"
 
 namespace sub {
@@ -47,24 +46,6 @@ std::shared_ptr<Surface> SurfaceCreateWithBytes(int width, int height, int bytes
 
 bool SurfaceAllocationFailed() { return allocationFailed; }
 void SurfaceAllocationFailedClear() { allocationFailed = false; }
-
-std::shared_ptr<Surface> SurfaceCreate(int width, int height) {
-  return SurfaceCreateWithBytes(width, height, screen().bitsPerPixel == 8 ? 1 : 4);
-}
-
-Screen& screen() {
-  static Screen* s = [] {
-    auto* created = new Screen;
-    gdi::InitHardwarePalette(*created);
-    return created;
-  }();
-  return *s;
-}
-
-void HardwarePaletteXrgb(uint32_t out[256]) {
-  const PALETTEENTRY* hw = screen().hardware;
-  for (int i = 0; i < 256; ++i) out[i] = gdi::Xrgb(hw[i].peRed, hw[i].peGreen, hw[i].peBlue);
-}
 
 namespace {
 

@@ -1,5 +1,7 @@
-// Surfaces and the screen device: shared by the graphics calls (gdi/), the
-// window manager (user/) and the display backends (display/).
+// Surfaces: the pixels that the graphics calls (gdi/) draw on, the window
+// manager (user/) keeps for windows and the display backends (display/)
+// show. The screen device that gives them their format is gdi's
+// (gdi/screen.h).
 #pragma once
 
 #include <cstdint>
@@ -65,9 +67,6 @@ inline void SurfaceTakeDirtyRows(Surface& s, int* top, int* bottom) {
   s.dirtyVersion = s.version;
 }
 
-// A surface in the screen's current format, black; null when its memory
-// cannot be had.
-std::shared_ptr<Surface> SurfaceCreate(int width, int height);
 // A surface with the given pixel size (1 or 4 bytes), black; null for
 // another size or when its memory cannot be had.
 std::shared_ptr<Surface> SurfaceCreateWithBytes(int width, int height, int bytesPerPixel);
@@ -77,38 +76,9 @@ std::shared_ptr<Surface> SurfaceCreateWithBytes(int width, int height, int bytes
 bool SurfaceAllocationFailed();
 void SurfaceAllocationFailedClear();
 
-// The screen device: its size and format, and on the palette device the
-// 256-entry hardware palette (20 static colours at 0..9 and 246..255).
-struct Screen {
-  int width = 1024;
-  int height = 768;
-  int bitsPerPixel = 8;
-  PALETTEENTRY hardware[256] = {};
-  uint64_t paletteVersion = 1;  // raised whenever a hardware entry changes
-};
-Screen& screen();
-
-// 256 entries 0x00RRGGBB of the hardware palette as it stands.
-void HardwarePaletteXrgb(uint32_t out[256]);
-
 // Converts a surface to 32-bit 0x00RRGGBB pixels: indices through lut on
 // the palette device, a plain copy otherwise.
 void SurfaceToXrgb(const Surface& surface, const uint32_t lut[256], uint32_t* out,
                    int outStridePixels);
-
-// Device contexts of windows and of the screen, made by the window manager
-// on a window's surface. DeviceContextCreate gives a new handle of kind
-// WindowDc drawing on the surface; DeviceContextDestroy frees it and every
-// object it owns (not the objects selected into it).
-HDC DeviceContextCreate(std::shared_ptr<Surface> surface);
-bool DeviceContextDestroy(HDC hdc);
-// Puts a device context back in its first state (stock objects, default
-// palette), as a released common context is.
-void DeviceContextReset(HDC hdc);
-
-// The surface of a window's client area, kept by the window manager; null
-// for a handle that is not a live window. The desktop window's surface is
-// the screen.
-std::shared_ptr<Surface> WindowSurface(HWND window);
 
 }  // namespace sub

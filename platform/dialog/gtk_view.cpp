@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "dialog/gtk_view_testing.h"
+#include "display/convert.h"
 #include "library_allocations.h"
 #include "scrnsave.h"
 

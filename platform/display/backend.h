@@ -1,15 +1,28 @@
 // Display backends: a small interface between the window manager and what
 // shows its windows. The headless backend keeps surfaces in memory only;
-// the SDL2 backend shows top-level windows (and children of foreign
-// windows) on a real display.
+// the SDL2 backend (sdl_backend.h) shows top-level windows (and children of
+// foreign windows) on a real display.
+//
+// The window manager sits above the backends: it calls them through
+// DisplayBackend, and they reach back to it only through the DisplayClient
+// it installs (the surfaces of windows, input, the pointer and lost native
+// windows).
 #pragma once
 
+#include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
 
+#include "surface.h"
 #include "winapi.h"
 
 namespace sub {
+
+// The id of a native window of the display (another program's, the root,
+// or one of ours), as the backend in use understands it; Null: no window.
+// Only the backend gives it a meaning.
+enum class NativeId : uint64_t { Null = 0 };
 
 struct NativeWindow {
   virtual ~NativeWindow() = default;
@@ -23,48 +36,95 @@ struct NativePlacement {
   int height = 0;
   bool popup = false;    // WS_POPUP
   bool topmost = false;  // WS_EX_TOPMOST
-  // An X11 window to draw into instead of a window of our own (the parent
-  // of a preview, or the window of the X screen-saver daemon); 0: our own.
-  unsigned long embedInto = 0;
+  // A native window to draw into instead of a window of our own (the
+  // parent of a preview, or the window of the X screen-saver daemon).
+  NativeId embedInto = NativeId::Null;
   std::string title;
 };
 
+// What a backend asks of the window manager.
+class DisplayClient {
+ public:
+  // The surface of a window's client area; null for a window that is gone.
+  virtual std::shared_ptr<Surface> surfaceOf(HWND window) = 0;
+  // Input and requests from the display for a window (WM_KEYDOWN,
+  // WM_MOUSEMOVE, WM_CLOSE, ...), posted to its queue.
+  virtual void post(HWND window, UINT message, WPARAM wParam, LPARAM lParam) = 0;
+  // The pointer in screen coordinates, as the window manager knows it.
+  virtual POINT cursorPos() = 0;
+  // The native window behind a window went away under us.
+  virtual void nativeLost(HWND window) = 0;
+
+ protected:
+  ~DisplayClient() = default;
+};
+
+// Something besides the backend that has events for the message loop (a
+// dialog view's toolkit): served each time the loop takes the backend's
+// input, without waiting.
+class EventSource {
+ public:
+  virtual void pump() = 0;
+
+ protected:
+  ~EventSource() = default;
+};
+
+// Every call has the behaviour of a backend that shows nothing, so that a
+// backend overrides only what it does.
 class DisplayBackend {
  public:
   virtual ~DisplayBackend() = default;
   virtual const char* name() const = 0;
-  // False for the headless backend: nothing is shown, no input arrives.
-  virtual bool real() const = 0;
+  // False for a backend that shows nothing and where no input arrives.
+  virtual bool real() const { return false; }
 
   // The native side of a top-level window or of a child of a foreign
   // window; null when the backend shows nothing (or fails).
-  virtual NativeWindow* createWindow(HWND window, const NativePlacement& placement) = 0;
-  virtual void destroyWindow(NativeWindow* native) = 0;
-  virtual void showWindow(NativeWindow* native, bool show) = 0;
-  virtual void setTitle(NativeWindow* native, const char* title) = 0;
+  virtual NativeWindow* createWindow(HWND, const NativePlacement&) { return nullptr; }
+  // The native side of a child of one of our windows; null when the
+  // backend makes no native child windows (none does yet).
+  virtual NativeWindow* createChildWindow(HWND, NativeWindow* /*parent*/,
+                                          const NativePlacement&) {
+    return nullptr;
+  }
+  virtual void destroyWindow(NativeWindow*) {}
+  virtual void showWindow(NativeWindow*, bool /*show*/) {}
+  virtual void setTitle(NativeWindow*, const char* /*title*/) {}
 
   // Shows the surfaces whose pixels or palette changed, at most once per
   // display refresh. Called between messages, never inside a handler.
-  virtual void present() = 0;
+  virtual void present() {}
   // Milliseconds until a pending presentation may happen; -1 when none is
   // pending.
-  virtual int msUntilPresent() = 0;
+  virtual int msUntilPresent() { return -1; }
   // Turns pending input into messages; waits up to waitMs for some first
   // (0: does not wait).
-  virtual void pumpEvents(int waitMs) = 0;
+  virtual void pumpEvents(int /*waitMs*/) {}
 
-  // Top-level windows created from now on draw into this X11 window.
-  virtual void setEmbedTarget(unsigned long nativeId) = 0;
+  // Top-level windows created from now on draw into this native window
+  // (Null: windows of our own).
+  virtual void setEmbedTarget(NativeId) {}
   // Size of a window of another program; false when there is no such
   // window.
-  virtual bool foreignWindowSize(unsigned long nativeId, int* width, int* height) = 0;
-  virtual unsigned long rootWindowId() = 0;
+  virtual bool foreignWindowSize(NativeId, int* /*width*/, int* /*height*/) { return false; }
+  // The root window of the display; Null when the backend has none.
+  virtual NativeId rootWindowId() { return NativeId::Null; }
 
   // The pointer in screen coordinates; false when the backend does not
   // know it (the window manager then keeps its own).
-  virtual bool cursorPos(POINT* point) = 0;
-  virtual void setCursorPos(int x, int y) = 0;
-  virtual void setCursorVisible(bool visible) = 0;
+  virtual bool cursorPos(POINT*) { return false; }
+  virtual void setCursorPos(int /*x*/, int /*y*/) {}
+  virtual void setCursorVisible(bool) {}
+
+  // Other sources of events, served by pumpSources (the caller keeps them
+  // alive while they are added).
+  void addEventSource(EventSource* source) { sources_.push_back(source); }
+  void removeEventSource(EventSource* source);
+  void pumpSources();
+
+ private:
+  std::vector<EventSource*> sources_;
 };
 
 // The backend in use; headless until another is set.
@@ -72,32 +132,9 @@ DisplayBackend& display();
 // Makes a backend current (null: headless). The previous one is closed.
 void DisplaySet(std::unique_ptr<DisplayBackend> backend);
 
-// The SDL2 backend. Windows are presented on one of two paths:
-// framebuffer: SDL's window surface on the plain X11 path (shared memory),
-//   the surface converted through the palette on the CPU, and only the
-//   drawn rows sent while the palette stays the same;
-// gl: an OpenGL context of our own that keeps the surface as an index
-//   texture and maps it through a palette texture in a shader.
-// Auto takes gl only where OpenGL is hardware-accelerated. A window of
-// another program is always drawn on the framebuffer path: no OpenGL
-// context of ours ever lives on it.
-enum class PresentPath { Auto, Framebuffer, Gl };
-struct SdlOptions {
-  bool windowed = false;  // top-level pop-ups in a normal window, not full screen
-  PresentPath present = PresentPath::Auto;
-};
-// Counters for tests.
-struct SdlStats {
-  int presents = 0;
-  int lutBuilds = 0;
-  int rowsSent = 0;      // rows uploaded or sent by the last presentation
-  std::string path;      // "framebuffer" or "gl", for the last window made
-  std::string renderer;  // the GL_RENDERER of the gl path; "" on the framebuffer
-};
-std::unique_ptr<DisplayBackend> DisplayCreateSdl(const SdlOptions& options, std::string* error);
-SdlStats SdlStatistics();
-// The X11 window that shows a window of ours (0 when there is none), for
-// tests that read back what was presented.
-unsigned long SdlX11Window(HWND window);
+// The window manager's side, for the backends; until one is installed, a
+// client without windows (no surfaces, input dropped).
+DisplayClient& displayClient();
+void DisplaySetClient(DisplayClient* client);
 
 }  // namespace sub

@@ -2,6 +2,7 @@
 
 #include <immintrin.h>
 
+#include <algorithm>
 #include <cstring>
 
 namespace sub {
@@ -72,6 +73,27 @@ void ConvertRows(const Surface& surface, const uint32_t lut[256], int top, int b
   static const RowFn row = ChooseRow();
   for (int y = top; y < bottom; ++y)
     row(surface.row(y), out + (y - top) * outStridePixels, width, lut);
+}
+
+std::vector<uint8_t> IconRgba(const SubIconResource& icon) {
+  std::vector<uint8_t> out(static_cast<size_t>(std::max(0, icon.width) * std::max(0, icon.height)) * 4, 0);
+  if (!icon.rows || !icon.legend) return out;
+  for (int y = 0; y < icon.height; ++y) {
+    const char* row = icon.rows[y];
+    bool ended = false;
+    for (int x = 0; x < icon.width; ++x) {
+      ended = ended || row[x] == '\0';  // a short row is transparent to its end
+      const char* at = !ended && row[x] != ' ' ? std::strchr(icon.legend, row[x]) : nullptr;
+      if (!at) continue;
+      const COLORREF colour = icon.colours[at - icon.legend];
+      uint8_t* p = &out[(static_cast<size_t>(y) * icon.width + x) * 4];
+      p[0] = static_cast<uint8_t>(colour & 0xFF);
+      p[1] = static_cast<uint8_t>((colour >> 8) & 0xFF);
+      p[2] = static_cast<uint8_t>((colour >> 16) & 0xFF);
+      p[3] = 255;
+    }
+  }
+  return out;
 }
 
 }  // namespace sub

@@ -13,6 +13,8 @@
 #include <new>
 #include <string>
 
+#include "gdi/screen.h"
+
 namespace sub {
 namespace {
 

@@ -15,17 +15,18 @@
 #include <cstdint>
 #include <vector>
 
-#include "display/backend.h"
+#include "display/sdl_backend.h"
+
+#include "diagnostics.h"
 #include "display/convert.h"
 #include "display/gl_present.h"
 #include "display/x11_watch.h"
+#include "gdi/screen.h"
 #include "library_allocations.h"
 #include "resource.h"
-#include "user/dialog_manager.h"
 #include "scrnsave.h"
 #include "substitute.h"
 #include "surface.h"
-#include "user/window_manager.h"
 
 // Last: it brings X11's macros (None, Bool, ...) along.
 #include <SDL_syswm.h>
@@ -51,6 +52,10 @@ void setProgramIcon(SDL_Window* window) {
 namespace {
 
 SdlStats stats;
+
+// The backend's native ids are X11 window ids.
+unsigned long ToX11(NativeId id) { return static_cast<unsigned long>(id); }
+NativeId FromX11(unsigned long window) { return static_cast<NativeId>(window); }
 
 struct SdlWindow final : NativeWindow {
   HWND hwnd = nullptr;
@@ -164,7 +169,7 @@ class SdlBackend final : public DisplayBackend {
     LibraryAllocations setup;
     auto* w = new SdlWindow;
     w->hwnd = hwnd;
-    w->embedId = placement.embedInto ? placement.embedInto : embedTarget_;
+    w->embedId = ToX11(placement.embedInto != NativeId::Null ? placement.embedInto : embedTarget_);
     if (w->embedId) {
       int width = 0, height = 0;
       if (!x11::WindowSize(w->embedId, &width, &height)) {
@@ -193,7 +198,7 @@ class SdlBackend final : public DisplayBackend {
         std::string why;
         if (w->window) w->gl = GlPresenter::Create(w->window, &why);
         if (w->window && !w->gl) {
-          SDL_Log("no OpenGL presentation (%s); the framebuffer instead", why.c_str());
+          Report("no OpenGL presentation (%s); the framebuffer instead", why.c_str());
           SDL_DestroyWindow(w->window);
           w->window = nullptr;
         }
@@ -203,7 +208,7 @@ class SdlBackend final : public DisplayBackend {
       if (w->window) setProgramIcon(w->window);
     }
     if (!w->window) {
-      SDL_Log("cannot create a window: %s", SDL_GetError());
+      Report("cannot create a window: %s", SDL_GetError());
       release(w);
       return nullptr;
     }
@@ -268,13 +273,15 @@ class SdlBackend final : public DisplayBackend {
     pollForeign();
   }
 
-  void setEmbedTarget(unsigned long nativeId) override { embedTarget_ = nativeId; }
+  void setEmbedTarget(NativeId nativeId) override { embedTarget_ = nativeId; }
 
-  bool foreignWindowSize(unsigned long nativeId, int* width, int* height) override {
-    return haveX11_ && x11::WindowSize(nativeId, width, height);
+  bool foreignWindowSize(NativeId nativeId, int* width, int* height) override {
+    return haveX11_ && x11::WindowSize(ToX11(nativeId), width, height);
   }
 
-  unsigned long rootWindowId() override { return haveX11_ ? x11::RootWindowId() : 0; }
+  NativeId rootWindowId() override {
+    return haveX11_ ? FromX11(x11::RootWindowId()) : NativeId::Null;
+  }
 
   bool cursorPos(POINT* point) override {
     int x = 0, y = 0;
@@ -290,15 +297,15 @@ class SdlBackend final : public DisplayBackend {
     SDL_ShowCursor(visible ? SDL_ENABLE : SDL_DISABLE);
   }
 
-  unsigned long x11WindowOf(HWND hwnd) {
+  NativeId x11WindowOf(HWND hwnd) {
     for (SdlWindow* w : windows_) {
       if (w->hwnd != hwnd || !w->window) continue;
       SDL_SysWMinfo info;
       SDL_VERSION(&info.version);
       if (SDL_GetWindowWMInfo(w->window, &info) && info.subsystem == SDL_SYSWM_X11)
-        return static_cast<unsigned long>(info.info.x11.window);
+        return FromX11(static_cast<unsigned long>(info.info.x11.window));
     }
-    return 0;
+    return NativeId::Null;
   }
 
  private:
@@ -316,7 +323,7 @@ class SdlBackend final : public DisplayBackend {
 
   bool needsPresent(SdlWindow* w) {
     if (w->lost) return false;
-    auto surface = WindowSurface(w->hwnd);
+    auto surface = displayClient().surfaceOf(w->hwnd);
     if (!surface || surface->width <= 0 || surface->height <= 0) return false;
     const bool paletteChanged =
         surface->bytesPerPixel == 1 && screen().paletteVersion != w->shownPalette;
@@ -327,7 +334,7 @@ class SdlBackend final : public DisplayBackend {
   void presentOne(SdlWindow* w, uint64_t now) {
     if (!needsPresent(w)) return;
     if (w->presented && now - w->lastPresentMs < static_cast<uint64_t>(refreshMs_)) return;
-    auto surface = WindowSurface(w->hwnd);
+    auto surface = displayClient().surfaceOf(w->hwnd);
     const bool paletted = surface->bytesPerPixel == 1;
     bool newPalette = false;
     if (paletted && lutVersion_ != screen().paletteVersion) {
@@ -450,7 +457,7 @@ class SdlBackend final : public DisplayBackend {
 
   // Native pixels to client coordinates of the window's surface.
   LPARAM clientPoint(SdlWindow* w, int x, int y) {
-    auto surface = WindowSurface(w->hwnd);
+    auto surface = displayClient().surfaceOf(w->hwnd);
     int nw = 0, nh = 0;
     SDL_GetWindowSize(w->window, &nw, &nh);
     if (surface && nw > 0 && nh > 0 && (nw != surface->width || nh != surface->height)) {
@@ -466,7 +473,7 @@ class SdlBackend final : public DisplayBackend {
         SdlWindow* w = windowOf(e.window.windowID);
         if (!w) return;
         if (e.window.event == SDL_WINDOWEVENT_CLOSE) {
-          PostMessage(w->hwnd, WM_CLOSE, 0, 0);
+          displayClient().post(w->hwnd, WM_CLOSE, 0, 0);
         } else if (e.window.event == SDL_WINDOWEVENT_EXPOSED ||
                    e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) {
           w->exposed = true;
@@ -480,7 +487,7 @@ class SdlBackend final : public DisplayBackend {
         // lParam: repeat count 1, the scan code, bit 30 for a repeat.
         LPARAM lParam = 1 | (static_cast<LPARAM>(e.key.keysym.scancode & 0xFF) << 16);
         if (e.key.repeat) lParam |= LPARAM{1} << 30;
-        PostMessage(w->hwnd, e.type == SDL_KEYDOWN ? WM_KEYDOWN : WM_KEYUP,
+        displayClient().post(w->hwnd, e.type == SDL_KEYDOWN ? WM_KEYDOWN : WM_KEYUP,
                     virtualKey(e.key.keysym.sym), lParam);
         return;
       }
@@ -496,7 +503,7 @@ class SdlBackend final : public DisplayBackend {
           case SDL_BUTTON_MIDDLE: message = down ? WM_MBUTTONDOWN : WM_MBUTTONUP; break;
           default: return;
         }
-        PostMessage(w->hwnd, message, 0, clientPoint(w, e.button.x, e.button.y));
+        displayClient().post(w->hwnd, message, 0, clientPoint(w, e.button.x, e.button.y));
         return;
       }
       case SDL_MOUSEMOTION: {
@@ -506,7 +513,7 @@ class SdlBackend final : public DisplayBackend {
         if (e.motion.state & SDL_BUTTON_LMASK) keys |= MK_LBUTTON;
         if (e.motion.state & SDL_BUTTON_RMASK) keys |= MK_RBUTTON;
         if (e.motion.state & SDL_BUTTON_MMASK) keys |= MK_MBUTTON;
-        PostMessage(w->hwnd, WM_MOUSEMOVE, keys, clientPoint(w, e.motion.x, e.motion.y));
+        displayClient().post(w->hwnd, WM_MOUSEMOVE, keys, clientPoint(w, e.motion.x, e.motion.y));
         return;
       }
       case SDL_MOUSEWHEEL: {
@@ -517,9 +524,8 @@ class SdlBackend final : public DisplayBackend {
         const bool sideways = e.wheel.y == 0;
         int notches = sideways ? e.wheel.x : e.wheel.y;
         if (e.wheel.direction == SDL_MOUSEWHEEL_FLIPPED) notches = -notches;
-        POINT at{};
-        GetCursorPos(&at);
-        PostMessage(w->hwnd, sideways ? WM_MOUSEHWHEEL : WM_MOUSEWHEEL,
+        const POINT at = displayClient().cursorPos();
+        displayClient().post(w->hwnd, sideways ? WM_MOUSEHWHEEL : WM_MOUSEWHEEL,
                     MAKEWPARAM(0, static_cast<int16_t>(notches * 120)), MAKELPARAM(at.x, at.y));
         return;
       }
@@ -535,7 +541,7 @@ class SdlBackend final : public DisplayBackend {
         if (w->embedId != c.id || w->lost) continue;
         if (c.destroyed) {
           w->lost = true;
-          WindowNoteNativeLost(w->hwnd);
+          displayClient().nativeLost(w->hwnd);
         } else {
           // SDL does not hear of the new size by itself.
           int nw = 0, nh = 0;
@@ -556,7 +562,7 @@ class SdlBackend final : public DisplayBackend {
   int displayIndex_ = 0;
   SDL_Rect bounds_{0, 0, 1024, 768};
   int refreshMs_ = 16;  // 60 Hz when the display does not say
-  unsigned long embedTarget_ = 0;
+  NativeId embedTarget_ = NativeId::Null;
   uint32_t lut_[256] = {};
   uint64_t lutVersion_ = 0;  // the screen's palette versions start at 1
 };
@@ -571,9 +577,9 @@ std::unique_ptr<DisplayBackend> DisplayCreateSdl(const SdlOptions& options, std:
 
 SdlStats SdlStatistics() { return stats; }
 
-unsigned long SdlX11Window(HWND window) {
+NativeId SdlX11Window(HWND window) {
   auto* backend = dynamic_cast<SdlBackend*>(&display());
-  return backend ? backend->x11WindowOf(window) : 0;
+  return backend ? backend->x11WindowOf(window) : NativeId::Null;
 }
 
 }  // namespace sub

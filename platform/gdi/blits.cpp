@@ -1,7 +1,9 @@
 // Blits between device contexts: BitBlt.
+#include <cstdio>
 #include <cstring>
 #include <vector>
 
+#include "diagnostics.h"
 #include "gdi_internal.h"
 #include "pixels.h"
 
@@ -35,7 +37,14 @@ BOOL BitBlt(HDC destination, int x, int y, int width, int height, HDC source, in
   if (rop == BLACKNESS || rop == WHITENESS || rop == DSTINVERT || rop == PATCOPY || rop == PATINVERT)
     return PatBlt(destination, x, y, width, height, rop);
   const DeviceContext* src = DcGet(source);
-  if (src == nullptr || rop != SRCCOPY) return FALSE;
+  if (src == nullptr) return FALSE;
+  if (rop != SRCCOPY) {
+    char detail[48];
+    std::snprintf(detail, sizeof detail, "raster operation 0x%08lx",
+                  static_cast<unsigned long>(rop));
+    TraceUnsupported("BitBlt", detail);
+    return FALSE;
+  }
   if (width <= 0 || height <= 0) return TRUE;
   Surface& d = *dst->surface;
   const Surface& s = *src->surface;

@@ -3,11 +3,13 @@
 // RGB (DIB_RGB_COLORS) colour table.
 #include <algorithm>
 #include <climits>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <type_traits>
 #include <vector>
 
+#include "diagnostics.h"
 #include "gdi_internal.h"
 #include "pixels.h"
 
@@ -193,7 +195,13 @@ bool SourceOpOf(DWORD rop, SourceOp& op) {
     case SRCAND: op = SourceOp::And; return true;
     case SRCINVERT: op = SourceOp::Invert; return true;
     case NOTSRCCOPY: op = SourceOp::NotCopy; return true;
-    default: return false;
+    default: {
+      char detail[48];
+      std::snprintf(detail, sizeof detail, "raster operation 0x%08lx",
+                    static_cast<unsigned long>(rop));
+      TraceUnsupported("StretchDIBits", detail);
+      return false;
+    }
   }
 }
 

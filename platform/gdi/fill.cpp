@@ -1,6 +1,8 @@
 // Fills and single pixels: PatBlt, FillRect, SetPixelV, GetPixel.
+#include <cstdio>
 #include <utility>
 
+#include "diagnostics.h"
 #include "gdi_internal.h"
 #include "pixels.h"
 #include "win_user.h"
@@ -54,8 +56,13 @@ BOOL PatBlt(HDC hdc, int x, int y, int width, int height, DWORD rop) {
       FillArea(*dc, left, top, right, bottom, rop == PATCOPY ? FillOp::Set : FillOp::Xor, value);
       return TRUE;
     }
-    default:
+    default: {
+      char detail[48];
+      std::snprintf(detail, sizeof detail, "raster operation 0x%08lx",
+                    static_cast<unsigned long>(rop));
+      TraceUnsupported("PatBlt", detail);
       return FALSE;
+    }
   }
 }
 

@@ -9,6 +9,7 @@
 #include <span>
 #include <vector>
 
+#include "gdi/screen.h"
 #include "handles.h"
 #include "surface.h"
 #include "win_gdi.h"

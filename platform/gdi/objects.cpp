@@ -1,4 +1,7 @@
 // GDI objects: stock objects, brushes, pens, selection and deletion.
+#include <cstdio>
+
+#include "diagnostics.h"
 #include "gdi_internal.h"
 #include "substitute.h"
 
@@ -143,6 +146,11 @@ HGDIOBJ SelectObject(HDC hdc, HGDIOBJ object) {
       break;
     case HandleKind::Bitmap:
       return SelectBitmap(*dc, static_cast<HBITMAP>(object));
+    case HandleKind::Region:
+      // The platform makes a selected region the clip region; here
+      // clipping goes through SelectClipRgn only.
+      TraceUnsupported("SelectObject", "a region (SelectClipRgn sets the clip region)");
+      return nullptr;
     default:
       // Palettes go through SelectPalette; anything else is no object.
       return nullptr;
@@ -180,7 +188,19 @@ HBRUSH CreateSolidBrush(COLORREF color) {
 }
 
 HPEN CreatePen(int style, int width, COLORREF color) {
-  if (style < PS_SOLID || style > PS_INSIDEFRAME) return nullptr;
+  if (style < PS_SOLID || style > PS_INSIDEFRAME) {
+    char detail[32];
+    std::snprintf(detail, sizeof detail, "pen style %d", style);
+    TraceUnsupported("CreatePen", detail);
+    return nullptr;
+  }
+  // Only PS_NULL changes how a pen draws: the dashed and dotted styles and
+  // PS_INSIDEFRAME draw as PS_SOLID does.
+  if (style != PS_SOLID && style != PS_NULL) {
+    char detail[64];
+    std::snprintf(detail, sizeof detail, "pen style %d (drawn as PS_SOLID)", style);
+    TraceUnsupported("CreatePen", detail);
+  }
   auto p = std::make_unique<Pen>();
   p->style = style;
   p->width = width;

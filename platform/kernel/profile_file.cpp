@@ -14,6 +14,7 @@
 #include <set>
 #include <string>
 
+#include "diagnostics.h"
 #include "kernel/profile_internal.h"
 #include "kernel/profile_testing.h"
 
@@ -82,7 +83,7 @@ FileStamp stampOf(const struct stat& st) {
 void warnOnce(const std::string& path, const char* why) {
   static std::set<std::string> warned;
   if (!warned.insert(path + '\n' + why).second) return;
-  std::fprintf(stderr, "%s: %s; its settings are not read\n", path.c_str(), why);
+  sub::Report("%s: %s; its settings are not read\n", path.c_str(), why);
 }
 
 const char* refusal(const struct stat& st) {

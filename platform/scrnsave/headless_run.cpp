@@ -2,6 +2,7 @@
 // --headless, and the same run message by message for tests.
 #include <cstdio>
 
+#include "diagnostics.h"
 #include "display/backend.h"
 #include "scrnsave/library.h"
 #include "substitute.h"
@@ -53,7 +54,8 @@ HWND SubSaverCreate(const SubSaverOptions& options) {
   if (preview) {
     // Headless, the preview's parent is a window of nobody's: a wrapper
     // with no native window behind it.
-    drive.parent = sub::WindowCreateForeign(0, options.previewWidth, options.previewHeight);
+    drive.parent = sub::WindowCreateForeign(sub::NativeId::Null, options.previewWidth,
+                                            options.previewHeight);
     if (!drive.parent) return nullptr;
   }
   drive.window = CreateSaverWindow(drive.parent, options.width, options.height, false);
@@ -106,7 +108,7 @@ int SubRunSaverHeadless(const SubSaverOptions& options) {
   const SubSaverOptions& o = options;
   if (o.width <= 0 || o.height <= 0 || o.timers < 0 || o.framesEvery < 0 ||
       (o.framesEvery > 0 && o.framesPattern.empty())) {
-    std::fprintf(stderr, "headless run: bad options\n");
+    sub::Report("headless run: bad options\n");
     return 2;
   }
   InstallSignalHandlers();
@@ -132,7 +134,7 @@ int SubRunSaverHeadless(const SubSaverOptions& options) {
     ReportNoMemoryForWindow("headless run", o.width, o.height);
     status = 1;
   } else if (!window) {
-    std::fprintf(stderr, "headless run: the saver refused to start; nothing was drawn\n");
+    sub::Report("headless run: the saver refused to start; nothing was drawn\n");
     // The pictures asked for were not written: a failure like any other.
     if (!o.pngPath.empty() || o.framesEvery > 0) status = 1;
   } else {
@@ -140,14 +142,14 @@ int SubRunSaverHeadless(const SubSaverOptions& options) {
     for (int k = 1; k <= o.timers && !TerminationRequested(); ++k) {
       if (!SubSaverTimer()) {
         if (IsWindow(window))
-          std::fprintf(stderr, "headless run: the saver runs no timer; %d of %d timer messages"
-                               " delivered\n", k - 1, o.timers);
+          sub::Report("headless run: the saver runs no timer; %d of %d timer messages"
+                      " delivered\n", k - 1, o.timers);
         break;
       }
       if (o.framesEvery > 0 && k % o.framesEvery == 0) {
         const std::string path = FramePath(o.framesPattern, k);
         if (!SubSaverWritePng(path.c_str())) {
-          std::fprintf(stderr, "headless run: cannot write %s\n", path.c_str());
+          sub::Report("headless run: cannot write %s\n", path.c_str());
           status = 1;
           break;
         }
@@ -155,11 +157,11 @@ int SubRunSaverHeadless(const SubSaverOptions& options) {
     }
     if (!o.pngPath.empty() && status == 0) {
       if (!IsWindow(window)) {
-        std::fprintf(stderr, "headless run: the saver window closed early; no %s\n",
-                     o.pngPath.c_str());
+        sub::Report("headless run: the saver window closed early; no %s\n",
+                    o.pngPath.c_str());
         status = 1;
       } else if (!SubSaverWritePng(o.pngPath.c_str())) {
-        std::fprintf(stderr, "headless run: cannot write %s\n", o.pngPath.c_str());
+        sub::Report("headless run: cannot write %s\n", o.pngPath.c_str());
         status = 1;
       }
     }

@@ -16,6 +16,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "diagnostics.h"
 #include "dialog/gtk_view.h"
 #include "display/backend.h"
 #include "scrnsave.h"
@@ -165,7 +166,7 @@ void haveView() {
   std::string error;
   std::unique_ptr<DialogView> view = DialogCreateGtkView(&error);
   if (!view) {
-    std::fprintf(stderr, "cannot show the password prompt: %s\n", error.c_str());
+    sub::Report("cannot show the password prompt: %s\n", error.c_str());
     return;
   }
   DialogSetView(std::move(view));
@@ -187,7 +188,7 @@ bool PasswordLetsSaverClose(HWND window) {
       DialogBox(hMainInstance, MAKEINTRESOURCE(DLG_ENTERPASSWORD), window, DLGENTERPASSWORD);
   ShowCursor(FALSE);
   if (result == -1)
-    std::fprintf(stderr, "the password prompt cannot be shown; the saver goes on\n");
+    sub::Report("the password prompt cannot be shown; the saver goes on\n");
   return result == TRUE && IsWindow(window);
 }
 

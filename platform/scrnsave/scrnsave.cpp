@@ -8,8 +8,9 @@
 #include <exception>
 #include <new>
 
+#include "diagnostics.h"
 #include "dialog/gtk_view.h"
-#include "display/backend.h"
+#include "display/sdl_backend.h"
 #include "scrnsave/library.h"
 #include "substitute.h"
 #include "substitute_scrnsave.h"
@@ -95,8 +96,8 @@ void loopHook() {
     DestroyWindow(hMainWindow);
     PostQuitMessage(0);
   } else if (WindowNativeLost(hMainWindow)) {
-    std::fprintf(stderr, "%s: the window the saver draws in is gone; the saver ends\n",
-                 programName);
+    sub::Report("%s: the window the saver draws in is gone; the saver ends\n",
+                programName);
     run.ending = true;
     DestroyWindow(hMainWindow);
     PostQuitMessage(0);
@@ -120,10 +121,11 @@ int runOnBackend(const SubCommandLine& cmd) {
   }
   HWND parent = nullptr;
   if (cmd.mode == SubSaverMode::Preview || cmd.intoWindow) {
-    const unsigned long target = cmd.root ? backend.rootWindowId() : cmd.windowId;
+    const NativeId target = cmd.root ? backend.rootWindowId() : static_cast<NativeId>(cmd.windowId);
     int fw = 0, fh = 0;
-    if (!target || !backend.foreignWindowSize(target, &fw, &fh)) {
-      std::fprintf(stderr, "%s: there is no window 0x%lx on this display\n", programName, target);
+    if (target == NativeId::Null || !backend.foreignWindowSize(target, &fw, &fh)) {
+      sub::Report("%s: there is no window 0x%lx on this display\n", programName,
+                  static_cast<unsigned long>(target));
       return 1;
     }
     if (cmd.mode == SubSaverMode::Preview) {
@@ -143,7 +145,7 @@ int runOnBackend(const SubCommandLine& cmd) {
   SetLoopHook(loopHook);
   int status = 0;
   if (!RegisterSaverClass()) {
-    std::fprintf(stderr, "%s: cannot register the saver window class\n", programName);
+    sub::Report("%s: cannot register the saver window class\n", programName);
     status = 1;
   } else {
     SurfaceAllocationFailedClear();
@@ -151,7 +153,7 @@ int runOnBackend(const SubCommandLine& cmd) {
     if (window) {
       RunMessageLoop(programName);
     } else if (WindowCreationFailedOnDisplay()) {
-      std::fprintf(stderr, "%s: cannot create the saver window on this display\n", programName);
+      sub::Report("%s: cannot create the saver window on this display\n", programName);
       status = 1;
     } else if (SurfaceAllocationFailed()) {
       ReportNoMemoryForWindow(programName, width, height);
@@ -182,7 +184,7 @@ int runOnDisplay(const SubCommandLine& cmd) {
   std::string error;
   auto backend = DisplayCreateSdl(options, &error);
   if (!backend) {
-    std::fprintf(stderr, "%s: cannot open the display: %s\n", programName, error.c_str());
+    sub::Report("%s: cannot open the display: %s\n", programName, error.c_str());
     return 1;
   }
   DisplaySet(std::move(backend));
@@ -197,7 +199,7 @@ int runSetup() {
   std::string error;
   std::unique_ptr<DialogView> view = DialogCreateGtkView(&error);
   if (!view) {
-    std::fprintf(stderr, "%s: cannot show the setup dialog: %s\n", programName, error.c_str());
+    sub::Report("%s: cannot show the setup dialog: %s\n", programName, error.c_str());
     return 1;
   }
   DialogSetView(std::move(view));
@@ -206,7 +208,7 @@ int runSetup() {
     const INT_PTR result = DialogBox(hMainInstance, MAKEINTRESOURCE(DLG_SCRNSAVECONFIGURE),
                                      nullptr, ScreenSaverConfigureDialog);
     if (result == -1) {
-      std::fprintf(stderr, "%s: cannot show the setup dialog\n", programName);
+      sub::Report("%s: cannot show the setup dialog\n", programName);
       status = 1;
     }
   }
@@ -324,8 +326,8 @@ std::string FramePath(const std::string& pattern, int frame) {
 }
 
 void ReportNoMemoryForWindow(const char* program, int width, int height) {
-  std::fprintf(stderr, "%s: not enough memory for a saver window of %d x %d pixels; the saver ends\n",
-               program, width, height);
+  sub::Report("%s: not enough memory for a saver window of %d x %d pixels; the saver ends\n",
+              program, width, height);
 }
 
 }  // namespace sub::scrnsave
@@ -394,7 +396,7 @@ int screenSaverMain(const char* program, int argc, char** argv) {
   SubCommandLine cmd;
   std::string error;
   if (!SubParseCommandLine(argc, argv, std::getenv("XSCREENSAVER_WINDOW"), &cmd, &error)) {
-    std::fprintf(stderr, "%s: %s\n%s", program, error.c_str(), usage(program).c_str());
+    sub::Report("%s: %s\n%s", program, error.c_str(), usage(program).c_str());
     return 2;
   }
   switch (cmd.mode) {
@@ -406,24 +408,24 @@ int screenSaverMain(const char* program, int argc, char** argv) {
       return runSetup();
     case SubSaverMode::ChangePassword:
 #ifdef BUILD_16BIT
-      std::fprintf(stderr,
-                   "%s: the 16-bit savers set their password in the setup dialog (/c): "
-                   "\"Password Protected\", then \"Set Password...\"\n",
-                   program);
+      sub::Report(
+          "%s: the 16-bit savers set their password in the setup dialog (/c): "
+          "\"Password Protected\", then \"Set Password...\"\n",
+          program);
 #else
       // The 32-bit savers take password protection from the system: here,
       // the screen locker of the X screen-saver daemon that runs them.
-      std::fprintf(stderr,
-                   "%s: this saver checks no password itself: the X screen-saver daemon locks "
-                   "the screen and asks for your account's password. Turn locking on in the "
-                   "daemon's settings (\"lock: True\" in ~/.xscreensaver); change the "
-                   "password with passwd.\n",
-                   program);
+      sub::Report(
+          "%s: this saver checks no password itself: the X screen-saver daemon locks "
+          "the screen and asks for your account's password. Turn locking on in the "
+          "daemon's settings (\"lock: True\" in ~/.xscreensaver); change the "
+          "password with passwd.\n",
+          program);
 #endif
       return 1;
     case SubSaverMode::Preview:
 #ifdef BUILD_16BIT
-      std::fprintf(stderr, "%s: the 16-bit savers have no preview\n", program);
+      sub::Report("%s: the 16-bit savers have no preview\n", program);
       return 1;
 #else
       break;
@@ -450,9 +452,9 @@ int SubScreenSaverMain(int argc, char** argv) {
   try {
     return screenSaverMain(program, argc, argv);
   } catch (const std::bad_alloc&) {
-    std::fprintf(stderr, "%s: out of memory; the saver ends\n", program);
+    sub::Report("%s: out of memory; the saver ends\n", program);
   } catch (const std::exception& e) {
-    std::fprintf(stderr, "%s: %s; the saver ends\n", program, e.what());
+    sub::Report("%s: %s; the saver ends\n", program, e.what());
   }
   return 1;
 }

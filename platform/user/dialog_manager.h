@@ -64,10 +64,6 @@ class DialogView {
 std::unique_ptr<DialogView> DialogSetView(std::unique_ptr<DialogView> view);
 DialogView* DialogGetView();
 
-// An icon resource as RGBA bytes, row by row (transparent where its rows
-// hold a blank or a character outside the legend).
-std::vector<uint8_t> IconRgba(const SubIconResource& icon);
-
 // ---- What a view reads ------------------------------------------------------
 bool DialogIsDialog(HWND dialog);
 const SubDialogTemplate* DialogTemplateOf(HWND dialog);

@@ -6,6 +6,7 @@
 #include <cstring>
 #include <map>
 
+#include "diagnostics.h"
 #include "user/dialog_internal.h"
 #include "user/window_manager.h"
 
@@ -136,27 +137,6 @@ RECT unitsToPixels(SIZE b, int x, int y, int cx, int cy) {
 }
 
 }  // namespace
-
-std::vector<uint8_t> IconRgba(const SubIconResource& icon) {
-  std::vector<uint8_t> out(static_cast<size_t>(std::max(0, icon.width) * std::max(0, icon.height)) * 4, 0);
-  if (!icon.rows || !icon.legend) return out;
-  for (int y = 0; y < icon.height; ++y) {
-    const char* row = icon.rows[y];
-    bool ended = false;
-    for (int x = 0; x < icon.width; ++x) {
-      ended = ended || row[x] == '\0';  // a short row is transparent to its end
-      const char* at = !ended && row[x] != ' ' ? std::strchr(icon.legend, row[x]) : nullptr;
-      if (!at) continue;
-      const COLORREF colour = icon.colours[at - icon.legend];
-      uint8_t* p = &out[(static_cast<size_t>(y) * icon.width + x) * 4];
-      p[0] = static_cast<uint8_t>(colour & 0xFF);
-      p[1] = static_cast<uint8_t>((colour >> 8) & 0xFF);
-      p[2] = static_cast<uint8_t>((colour >> 16) & 0xFF);
-      p[3] = 255;
-    }
-  }
-  return out;
-}
 
 std::unique_ptr<DialogView> DialogSetView(std::unique_ptr<DialogView> view) {
   std::unique_ptr<DialogView> old = std::move(currentView());
@@ -395,6 +375,6 @@ HWND GetFocus(void) { return IsWindow(sub::focusWindow) ? sub::focusWindow : nul
 int MessageBox(HWND owner, LPCSTR text, LPCSTR caption, UINT type) {
   if (sub::DialogView* view = sub::DialogGetView())
     return view->messageBox(owner, text ? text : "", caption ? caption : "", type);
-  std::fprintf(stderr, "%s: %s\n", caption ? caption : "", text ? text : "");
+  sub::Report("%s: %s\n", caption ? caption : "", text ? text : "");
   return IDOK;
 }

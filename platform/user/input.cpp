@@ -3,7 +3,7 @@
 
 #include "display/backend.h"
 #include "substitute.h"
-#include "surface.h"
+#include "gdi/screen.h"
 #include "user/user_internal.h"
 
 namespace sub {

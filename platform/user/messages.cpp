@@ -10,6 +10,7 @@
 #include <deque>
 #include <vector>
 
+#include "diagnostics.h"
 #include "display/backend.h"
 #include "substitute.h"
 #include "user/user_internal.h"
@@ -103,9 +104,11 @@ bool findMessage(LPMSG msg, HWND filter, UINT min, UINT max, bool remove, bool t
 }
 
 // Work done each time the loop looks for a message: input from the
-// backend, the library's hook, and presentation of what changed.
+// backend and the other event sources, the library's hook, and
+// presentation of what changed.
 void service() {
   display().pumpEvents(0);
+  display().pumpSources();
   if (queue().hook) queue().hook();
   display().present();
 }
@@ -243,8 +246,7 @@ BOOL GetMessage(LPMSG msg, HWND window, UINT filterMin, UINT filterMax) {
         SubAdvanceTick(static_cast<DWORD>(timer));
         continue;
       }
-      std::fputs("GetMessage: no timer and no display: nothing can arrive; the loop ends\n",
-                 stderr);
+      sub::Report("GetMessage: no timer and no display: nothing can arrive; the loop ends");
       sub::fill(msg, nullptr, WM_QUIT, 0, 0);
       return FALSE;
     }

@@ -7,13 +7,13 @@
 #include <string>
 #include <vector>
 
+#include "display/backend.h"
+#include "gdi/screen.h"
 #include "handles.h"
 #include "surface.h"
 #include "winapi.h"
 
 namespace sub {
-
-struct NativeWindow;  // a display backend's side of a window
 
 struct WindowClass {
   std::string name;
@@ -49,10 +49,11 @@ struct Window : Object {
   bool destroying = false;
   bool desktop = false;
 
-  // A window of another program (an X11 window given on the command line)
-  // that our windows can be children of; we never draw into it ourselves.
+  // A window of another program (a native window given on the command
+  // line) that our windows can be children of; we never draw into it
+  // ourselves.
   bool foreign = false;
-  unsigned long nativeId = 0;
+  NativeId nativeId = NativeId::Null;
 
   NativeWindow* native = nullptr;  // null headless and for child windows
   bool nativeLost = false;         // the native window went away under us
@@ -60,10 +61,14 @@ struct Window : Object {
 
 Window* WindowGet(HWND window);
 
+// The surface of a window's client area; null for a handle that is not a
+// live window. The desktop window's surface is the screen.
+std::shared_ptr<Surface> WindowSurface(HWND window);
+
 // Wraps a window of another program of the given size, so that a saver
 // window can be created as its child. DestroyWindow frees the wrapper and
 // leaves the native window alone.
-HWND WindowCreateForeign(unsigned long nativeId, int width, int height);
+HWND WindowCreateForeign(NativeId nativeId, int width, int height);
 // Resizes a window's client area (a foreign window that its owner resized).
 // The surface keeps its size: the backend scales it to the native window.
 void WindowSetSize(HWND window, int width, int height);

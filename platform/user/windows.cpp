@@ -99,7 +99,7 @@ std::shared_ptr<Surface> WindowSurface(HWND window) {
   return w->surface;
 }
 
-HWND WindowCreateForeign(unsigned long nativeId, int width, int height) {
+HWND WindowCreateForeign(NativeId nativeId, int width, int height) {
   auto object = std::make_unique<Window>();
   Window* w = object.get();
   w->proc = DefWindowProc;
@@ -258,7 +258,7 @@ HWND CreateWindowEx(DWORD exStyle, LPCSTR className, LPCSTR windowName, DWORD st
     placement.height = height;
     placement.popup = (style & WS_POPUP) != 0;
     placement.topmost = (exStyle & WS_EX_TOPMOST) != 0;
-    placement.embedInto = p && p->foreign ? p->nativeId : 0;
+    placement.embedInto = p && p->foreign ? p->nativeId : sub::NativeId::Null;
     placement.title = w->title;
     w->native = sub::display().createWindow(h, placement);
     // On a real display a window that cannot be shown is no window: the

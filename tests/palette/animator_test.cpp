@@ -3,7 +3,7 @@
 #include <cstring>
 
 #include "palette_test_support.h"
-#include "surface.h"
+#include "gdi/screen.h"
 
 namespace {
 

@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "substitute.h"
-#include "surface.h"
+#include "gdi/screen.h"
 #include "winapi.h"
 
 namespace gdi_test {

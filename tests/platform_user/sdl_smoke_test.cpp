@@ -13,10 +13,10 @@
 #include <string>
 #include <thread>
 
-#include "display/backend.h"
+#include "display/sdl_backend.h"
 #include "display/gl_present.h"
 #include "substitute.h"
-#include "surface.h"
+#include "gdi/screen.h"
 #include "user/window_manager.h"
 #include "tests/support/x_display.h"
 #include "winapi.h"
@@ -72,7 +72,7 @@ class SdlSmoke : public ::testing::TestWithParam<sub::PresentPath> {
   // The presented colour at (x, y) of the window, read back from the X
   // server; -1 when it cannot be read.
   long shownPixel(HWND h, int x, int y) const {
-    return display_.pixel(sub::SdlX11Window(h), x, y);
+    return display_.pixel(static_cast<XWindowId>(sub::SdlX11Window(h)), x, y);
   }
 
 
@@ -80,7 +80,7 @@ class SdlSmoke : public ::testing::TestWithParam<sub::PresentPath> {
   HWND open() {
     HWND h = CreateWindowEx(0, "SmokeWindow", "smoke", WS_POPUP | WS_VISIBLE, 0, 0, 64, 48,
                             nullptr, nullptr, nullptr, nullptr);
-    if (h == nullptr || sub::SdlX11Window(h) == 0) return nullptr;
+    if (h == nullptr || sub::SdlX11Window(h) == sub::NativeId::Null) return nullptr;
     return h;
   }
   bool onPath() const {
@@ -229,7 +229,7 @@ TEST(SdlPaths, AutoAvoidsSoftwareOpenGlAndForeignWindowsAvoidOpenGl) {
           << sub::SdlStatistics().renderer;
     }
     const XWindowId foreign = display.createWindow(40, 30);
-    sub::display().setEmbedTarget(foreign);
+    sub::display().setEmbedTarget(static_cast<sub::NativeId>(foreign));
     HWND embedded = CreateWindowEx(0, "PathWindow", "in", WS_POPUP | WS_VISIBLE, 0, 0, 40, 30,
                                    nullptr, nullptr, nullptr, nullptr);
     ASSERT_NE(embedded, nullptr);

@@ -1,6 +1,7 @@
 // Windows and messages: creation and its refusal, destruction, the order in
 // which sent and posted messages arrive, showing and painting, titles.
 #include <cstring>
+#include <memory>
 
 #include "user_test_support.h"
 
@@ -162,4 +163,59 @@ TEST_F(Windows, CursorPositionAndDisplayCounter) {
   EXPECT_EQ(ShowCursor(FALSE), -2);
   EXPECT_EQ(ShowCursor(TRUE), -1);
   EXPECT_EQ(ShowCursor(TRUE), 0);
+}
+
+// A backend reaches the windows it shows only through the window manager's
+// client: input it turns into messages arrives in the queue, a window's
+// surface is the one the window draws on, a lost native window is noted.
+// Other event sources are served with the backend's input, and one may
+// leave while it is served.
+TEST_F(Windows, ABackendReachesItsWindowsThroughTheClient) {
+  struct Backend final : sub::DisplayBackend {
+    const char* name() const override { return "test"; }
+    void pumpEvents(int) override {
+      if (target == nullptr) return;
+      sub::displayClient().post(target, WM_KEYDOWN, VK_SPACE, 0);
+      target = nullptr;
+    }
+    HWND target = nullptr;
+  };
+  struct Source final : sub::EventSource {
+    void pump() override {
+      ++served;
+      if (leave) sub::display().removeEventSource(this);
+    }
+    int served = 0;
+    bool leave = false;
+  };
+  auto owned = std::make_unique<Backend>();
+  Backend* backend = owned.get();
+  sub::DisplaySet(std::move(owned));
+  HWND window = create(WS_POPUP | WS_VISIBLE);
+  ASSERT_NE(window, nullptr);
+  EXPECT_EQ(sub::displayClient().surfaceOf(window), sub::WindowSurface(window));
+  EXPECT_EQ(sub::displayClient().surfaceOf(nullptr), sub::WindowSurface(nullptr));
+
+  Source staying, leaving;
+  leaving.leave = true;
+  sub::display().addEventSource(&leaving);
+  sub::display().addEventSource(&staying);
+  backend->target = window;
+  MSG msg;
+  bool gotKey = false;
+  while (PeekMessage(&msg, nullptr, 0, 0, PM_REMOVE)) {
+    gotKey = gotKey || (msg.hwnd == window && msg.message == WM_KEYDOWN && msg.wParam == VK_SPACE);
+    DispatchMessage(&msg);
+  }
+  EXPECT_TRUE(gotKey);
+  PeekMessage(&msg, nullptr, 0, 0, PM_NOREMOVE);
+  EXPECT_EQ(leaving.served, 1);
+  EXPECT_GE(staying.served, 2);
+  sub::display().removeEventSource(&staying);
+
+  EXPECT_FALSE(sub::WindowNativeLost(window));
+  sub::displayClient().nativeLost(window);
+  EXPECT_TRUE(sub::WindowNativeLost(window));
+  DestroyWindow(window);
+  sub::DisplaySet(nullptr);
 }
