@@ -5,14 +5,14 @@
 # 20 s after a 2 s start. Not a test: the figures depend on the machine.
 #   scripts/present-cpu.sh [WxH ...]        default 1920x1080 3840x2160
 # Environment: SECONDS_PER_RUN (20), PRESENT (framebuffer; auto or gl),
-# SAVERS (the programs in build/bin; default all the landed savers).
+# SAVERS (the programs in build/bin; default the nine 32-bit savers).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 sizes=("$@")
 [ ${#sizes[@]} -gt 0 ] || sizes=(1920x1080 3840x2160)
 seconds=${SECONDS_PER_RUN:-20}
 present=${PRESENT:-framebuffer}
-read -r -a savers <<< "${SAVERS:-stain32 pattern32 plasma32 Blot Weft Haze}"
+read -r -a savers <<< "${SAVERS:-stain32 pattern32 plasma32 cyclic32 star32 sphere32 vortex32 bezier32 polygon32}"
 ticks=$(getconf CLK_TCK)
 config=$(mktemp -d)
 trap 'rm -rf "$config"' EXIT

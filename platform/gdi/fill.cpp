@@ -18,9 +18,12 @@ enum class FillOp { Set, Invert, Xor };
 void FillArea(DeviceContext& dc, int64_t left, int64_t top, int64_t right, int64_t bottom,
               FillOp op, uint32_t value) {
   Surface& s = *dc.surface;
+  int firstRow = INT32_MAX, endRow = INT32_MIN;
   const bool drawn = WithPixelFormat(s, [&](auto format) {
     using F = decltype(format);
     return ForEachClippedSpan(dc, left, top, right, bottom, [&](int y, int x0, int x1) {
+      if (y < firstRow) firstRow = y;
+      if (y >= endRow) endRow = y + 1;
       typename F::Pixel* p = F::Row(s, y) + x0;
       const int n = x1 - x0;
       switch (op) {
@@ -30,7 +33,7 @@ void FillArea(DeviceContext& dc, int64_t left, int64_t top, int64_t right, int64
       }
     });
   });
-  if (drawn) ++s.version;
+  if (drawn) SurfaceMarkRows(s, firstRow, endRow);
 }
 
 }  // namespace
@@ -98,7 +101,7 @@ BOOL SetPixelV(HDC hdc, int x, int y, COLORREF color) {
                               [&](int py, int px, int) { F::Row(s, py)[px] = static_cast<typename F::Pixel>(value); });
   });
   if (!drawn) return FALSE;
-  ++s.version;
+  SurfaceMarkRows(s, y, y + 1);
   return TRUE;
 }
 

@@ -27,15 +27,21 @@ struct Painter {
   DeviceContext& dc;
   typename F::Pixel value;
   bool drawn = false;
+  int top = INT32_MAX;  // rows drawn: [top, bottom)
+  int bottom = INT32_MIN;
 
   Painter(DeviceContext& context, uint32_t deviceValue)
       : dc(context), value(static_cast<typename F::Pixel>(deviceValue)) {}
 
   void Span(int64_t y, int64_t x0, int64_t x1) {
     Surface& s = *dc.surface;
-    drawn |= ForEachClippedSpan(dc, x0, y, x1, y + 1, [&](int row, int a, int b) {
+    const bool any = ForEachClippedSpan(dc, x0, y, x1, y + 1, [&](int row, int a, int b) {
       F::Fill(F::Row(s, row) + a, b - a, value);
     });
+    if (!any) return;
+    drawn = true;
+    if (y < top) top = static_cast<int>(y);
+    if (y >= bottom) bottom = static_cast<int>(y) + 1;
   }
 };
 
@@ -45,12 +51,12 @@ template <class Fn>
 void Paint(DeviceContext& dc, COLORREF color, Fn&& fn) {
   Surface& s = *dc.surface;
   const uint32_t value = DeviceColor(dc, color, s.bytesPerPixel);
-  const bool drawn = WithPixelFormat(s, [&](auto format) {
+  // Only the rows drawn are marked, so a presentation sends only those.
+  WithPixelFormat(s, [&](auto format) {
     Painter<decltype(format)> painter(dc, value);
     fn(painter);
-    return painter.drawn;
+    if (painter.drawn) SurfaceMarkRows(s, painter.top, painter.bottom);
   });
-  if (drawn) ++s.version;
 }
 
 // A one-pixel line from (x0, y0) towards (x1, y1), by the platform's
