@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <csignal>
 #include <cstring>
 
 namespace sub::x11 {
@@ -51,6 +52,10 @@ void writeError(const char* text) {
 
 void InstallIoErrorHandler() {
   XSetIOErrorHandler(serverGone);
+  // A write on the connection of a server that is gone would end the
+  // process by SIGPIPE before Xlib sees the error: ignored, the write fails
+  // and serverGone runs.
+  std::signal(SIGPIPE, SIG_IGN);
   // SDL keeps the handler it finds and puts it back when it closes, so it
   // finds ours.
   XSetErrorHandler(recordError);
