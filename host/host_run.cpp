@@ -29,14 +29,17 @@ class SignalScope {
     sigemptyset(&action.sa_mask);
     sigaction(SIGTERM, &action, &previousTerm_);
     sigaction(SIGINT, &action, &previousInt_);
+    // The terminal or the session going away asks the run to end, too.
+    sigaction(SIGHUP, &action, &previousHup_);
   }
   ~SignalScope() {
     sigaction(SIGTERM, &previousTerm_, nullptr);
     sigaction(SIGINT, &previousInt_, nullptr);
+    sigaction(SIGHUP, &previousHup_, nullptr);
   }
 
  private:
-  struct sigaction previousTerm_{}, previousInt_{};
+  struct sigaction previousTerm_{}, previousInt_{}, previousHup_{};
 };
 
 // The state of one run.

@@ -14,6 +14,7 @@
 #include "scrnsave/library.h"
 #include "substitute.h"
 #include "substitute_scrnsave.h"
+#include "user/dialog_manager.h"
 #include "user/window_manager.h"
 
 HINSTANCE hMainInstance = nullptr;
@@ -196,15 +197,21 @@ int runOnDisplay(const SubCommandLine& cmd) {
 // The setup request: dialog 2003 on the current display, after
 // RegisterDialogClasses.
 int runSetup() {
+  // A termination signal ends the dialog as Cancel does, once the command
+  // being handled (OK, say) is done, and the program ends as a run does.
+  terminationSignal = 0;
+  InstallSignalHandlers();
   std::string error;
   std::unique_ptr<DialogView> view = DialogCreateGtkView(&error);
   if (!view) {
+    RestoreSignalHandlers();
     sub::Report("%s: cannot show the setup dialog: %s\n", programName, error.c_str());
     return 1;
   }
   DialogSetView(std::move(view));
+  DialogSetEndRequest(TerminationRequested);
   int status = 0;
-  if (RegisterDialogClasses(hMainInstance)) {
+  if (RegisterDialogClasses(hMainInstance) && !TerminationRequested()) {
     const INT_PTR result = DialogBox(hMainInstance, MAKEINTRESOURCE(DLG_SCRNSAVECONFIGURE),
                                      nullptr, ScreenSaverConfigureDialog);
     if (result == -1) {
@@ -212,6 +219,8 @@ int runSetup() {
       status = 1;
     }
   }
+  DialogSetEndRequest(nullptr);
+  RestoreSignalHandlers();
   DialogSetView(nullptr);
   return status;
 }
