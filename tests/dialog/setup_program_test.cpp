@@ -1,8 +1,13 @@
 // The saver programs' setup request on a real X display: /c and a start
 // with no argument show the setup dialog with the effect's caption, and
-// Escape closes it without writing the settings.
+// Escape closes it without writing the settings; so does a termination
+// signal, and the program ends as a saver run does.
 #include <gtest/gtest.h>
+#include <signal.h>
 
+#include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -41,6 +46,35 @@ TEST(SetupProgram, ShowsTheDialogAndEscapeClosesIt) {
     ASSERT_TRUE(setup.wait(10000)) << "Escape did not close the dialog";
     EXPECT_EQ(setup.exitStatus(), 0) << setup.err();
     EXPECT_EQ(ReadText(settings.file("control.ini")), "");
+  }
+}
+
+TEST(SetupProgram, ATerminationSignalEndsTheDialogAsCancelDoes) {
+  TestDisplay display;
+  if (!display.unavailable().empty()) GTEST_SKIP() << display.unavailable();
+  const struct {
+    const char* name;
+    int signal;
+  } cases[] = {{"SIGTERM", SIGTERM}, {"SIGINT", SIGINT}, {"SIGHUP", SIGHUP}};
+  const std::string before = "[Screen Saver.Stain]\nNumPts=3\nEffect=2\n";
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    TempWindowsDir settings;
+    {
+      std::ofstream(settings.file("control.ini")) << before;
+    }
+    Process setup({STAIN32_PATH, "/c"}, {"XSCREENSAVER_WINDOW=", "NO_AT_BRIDGE=1"});
+    ASSERT_TRUE(setup.started());
+    const XWindowId window =
+        display.windowOfProcess(setup.pid(), 15000, [&] { return !setup.wait(0); });
+    ASSERT_NE(window, 0u) << "no dialog appeared: " << setup.err();
+    ASSERT_EQ(kill(setup.pid(), c.signal), 0);
+    ASSERT_TRUE(setup.wait(10000)) << "the signal did not end the dialog";
+    EXPECT_EQ(setup.exitStatus(), 0) << "ended by the signal? " << setup.err();
+    EXPECT_EQ(ReadText(settings.file("control.ini")), before);
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(settings.path()),
+                            std::filesystem::directory_iterator()),
+              1);
   }
 }
 
