@@ -8,6 +8,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
@@ -188,6 +189,10 @@ int ownMachine() {
   return machine;
 }
 
+uint64_t relocationSymbol(uint64_t info) {
+  return sizeof(void*) == 8 ? ELF64_R_SYM(info) : ELF32_R_SYM(info);
+}
+
 // What is wrong with the module file open on fd, or "" when the loader may
 // be given it.
 std::string elfProblem(int fd, uint64_t size) {
@@ -297,7 +302,21 @@ std::string elfProblem(int fd, uint64_t size) {
       {DT_VERSYM, -1, 2, "symbol versions"},
       {DT_VERNEED, -1, sizeof(ElfW(Verneed)), "version needs"},
       {DT_VERDEF, -1, sizeof(ElfW(Verdef)), "version definitions"},
+      {DT_INIT_ARRAY, DT_INIT_ARRAYSZ, 0, "initialisation list"},
+      {DT_FINI_ARRAY, DT_FINI_ARRAYSZ, 0, "end list"},
   };
+  // Entry sizes the loader takes as given.
+  const struct {
+    int64_t tag;
+    uint64_t bytes;
+  } entrySizes[] = {{DT_SYMENT, sizeof(ElfW(Sym))}, {DT_RELAENT, sizeof(ElfW(Rela))},
+                    {DT_RELENT, sizeof(ElfW(Rel))}};
+  for (const auto& e : entrySizes)
+    if (has(e.tag) && value[e.tag] != e.bytes) return "its dynamic section is damaged";
+  if (has(DT_PLTREL) && value[DT_PLTREL] != DT_RELA && value[DT_PLTREL] != DT_REL)
+    return "its dynamic section is damaged";
+  for (int64_t list : {DT_INIT_ARRAYSZ, DT_FINI_ARRAYSZ})
+    if (has(list) && value[list] % sizeof(ElfW(Addr)) != 0) return "its dynamic section is damaged";
   for (const auto& t : tables) {
     if (!has(t.table)) continue;
     const uint64_t bytes = t.bytes >= 0 ? (has(t.bytes) ? value[t.bytes] : 0) : t.least;
@@ -308,6 +327,173 @@ std::string elfProblem(int fd, uint64_t size) {
   }
   for (uint64_t at : needed)
     if (at >= value[DT_STRSZ]) return "its dynamic section is damaged: a name lies outside it";
+
+  // The symbols, as many as the hash table says, with their names in the
+  // string table; the relocations, each at an address of a loaded segment
+  // and of a symbol there is. (The loader writes where a relocation says.)
+  auto readWord = [&](uint64_t address, uint32_t* out) {
+    uint64_t offset = 0;
+    return fileOffset(address, 4, &offset) && readAt(fd, out, 4, offset);
+  };
+  const std::string badHash = "its dynamic section is damaged: its hash table is";
+  uint64_t symbols = 0;
+  if (has(DT_HASH)) {
+    uint32_t chains = 0;
+    if (!readWord(value[DT_HASH] + 4, &chains)) return badHash + " cut short";
+    symbols = chains;
+  } else {
+    uint32_t header[4] = {};  // buckets, first hashed symbol, bloom words, shift
+    for (int i = 0; i < 4; ++i)
+      if (!readWord(value[DT_GNU_HASH] + 4 * i, &header[i])) return badHash + " cut short";
+    const uint64_t buckets = value[DT_GNU_HASH] + 16 + uint64_t{header[2]} * sizeof(ElfW(Addr));
+    uint64_t ignored = 0;
+    if (header[0] == 0 || !fileOffset(buckets, uint64_t{header[0]} * 4, &ignored))
+      return badHash + " damaged";
+    uint32_t last = 0;
+    for (uint32_t b = 0; b < header[0]; ++b) {
+      uint32_t first = 0;
+      if (!readWord(buckets + 4 * b, &first)) return badHash + " damaged";
+      last = std::max(last, first);
+    }
+    symbols = header[1];
+    if (last >= header[1]) {
+      // The chain of the last bucket ends at the last symbol.
+      const uint64_t chains = buckets + uint64_t{header[0]} * 4;
+      uint64_t i = last;
+      for (uint32_t word = 0;; ++i) {
+        if (!readWord(chains + 4 * (i - header[1]), &word)) return badHash + " damaged";
+        if (word & 1) break;
+      }
+      symbols = i + 1;
+    }
+  }
+  uint64_t symbolsAt = 0;
+  if (symbols == 0 || symbols > size / sizeof(ElfW(Sym)) ||
+      !fileOffset(value[DT_SYMTAB], symbols * sizeof(ElfW(Sym)), &symbolsAt))
+    return "its dynamic section is damaged: its symbol table lies outside the file";
+  std::vector<ElfW(Sym)> symbol(symbols);
+  if (!readAt(fd, symbol.data(), symbols * sizeof(ElfW(Sym)), symbolsAt)) return "it cannot be read";
+  for (const ElfW(Sym)& sym : symbol)
+    if (sym.st_name >= value[DT_STRSZ])
+      return "its dynamic section is damaged: a symbol's name lies outside it";
+  auto inMemory = [&segments](uint64_t address, uint64_t bytes, bool code = false) {
+    for (const Phdr& p : segments)
+      if (p.p_type == PT_LOAD && address >= p.p_vaddr && address - p.p_vaddr <= p.p_memsz &&
+          bytes <= p.p_memsz - (address - p.p_vaddr) && (!code || (p.p_flags & PF_X)))
+        return true;
+    return false;
+  };
+  // What the host and the loader call and read: the entries and the
+  // defined symbols lie in the image, code in its code.
+  for (int64_t entry : {DT_INIT, DT_FINI})
+    if (has(entry) && !inMemory(value[entry], 1, true))
+      return "its dynamic section is damaged: its initialisation lies outside its code";
+  for (const ElfW(Sym)& sym : symbol) {
+    if (sym.st_shndx == SHN_UNDEF || sym.st_shndx >= SHN_LORESERVE) continue;
+    const int type = ELF64_ST_TYPE(sym.st_info);
+    if ((type == STT_FUNC && !inMemory(sym.st_value, 1, true)) ||
+        (type == STT_OBJECT && !inMemory(sym.st_value, sym.st_size)))
+      return "its symbol table is damaged: a symbol lies outside the image";
+  }
+  // Symbol versions: each version a symbol names is one the file defines
+  // or needs, and the tables of those lie in the file and name names of
+  // its string table.
+  uint64_t versions = 1;  // 0 and 1 are the local and the global version
+  auto versionChain = [&](int64_t table, int64_t count, bool needs) -> bool {
+    if (!has(table)) return true;
+    uint64_t at = value[table];
+    for (uint64_t n = 0; n < (has(count) ? value[count] : 0); ++n) {
+      uint64_t offset = 0;
+      if (needs) {
+        ElfW(Verneed) v{};
+        if (!fileOffset(at, sizeof v, &offset) || !readAt(fd, &v, sizeof v, offset) ||
+            v.vn_file >= value[DT_STRSZ])
+          return false;
+        uint64_t aux = at + v.vn_aux;
+        for (uint16_t k = 0; k < v.vn_cnt; ++k) {
+          ElfW(Vernaux) a{};
+          if (!fileOffset(aux, sizeof a, &offset) || !readAt(fd, &a, sizeof a, offset) ||
+              a.vna_name >= value[DT_STRSZ])
+            return false;
+          versions = std::max<uint64_t>(versions, a.vna_other & 0x7fff);
+          if (a.vna_next == 0 && k + 1 < v.vn_cnt) return false;
+          aux += a.vna_next;
+        }
+        if (v.vn_next == 0 && n + 1 < value[count]) return false;
+        at += v.vn_next;
+      } else {
+        ElfW(Verdef) v{};
+        if (!fileOffset(at, sizeof v, &offset) || !readAt(fd, &v, sizeof v, offset)) return false;
+        uint64_t aux = at + v.vd_aux;
+        for (uint16_t k = 0; k < v.vd_cnt; ++k) {
+          ElfW(Verdaux) a{};
+          if (!fileOffset(aux, sizeof a, &offset) || !readAt(fd, &a, sizeof a, offset) ||
+              a.vda_name >= value[DT_STRSZ])
+            return false;
+          if (a.vda_next == 0 && k + 1 < v.vd_cnt) return false;
+          aux += a.vda_next;
+        }
+        versions = std::max<uint64_t>(versions, v.vd_ndx & 0x7fff);
+        if (v.vd_next == 0 && n + 1 < value[count]) return false;
+        at += v.vd_next;
+      }
+    }
+    return true;
+  };
+  if (!versionChain(DT_VERNEED, DT_VERNEEDNUM, true) ||
+      !versionChain(DT_VERDEF, DT_VERDEFNUM, false))
+    return "its dynamic section is damaged: its version tables are";
+  if (has(DT_VERSYM)) {
+    uint64_t at = 0;
+    std::vector<uint16_t> version(symbols);
+    if (!fileOffset(value[DT_VERSYM], symbols * 2, &at) ||
+        !readAt(fd, version.data(), symbols * 2, at))
+      return "its dynamic section is damaged: its symbol versions lie outside the file";
+    for (uint16_t v : version)
+      if ((v & 0x7fff) > versions) return "its symbol versions are damaged";
+  }
+  // The lowest and highest address of the image.
+  uint64_t imageStart = ~uint64_t{0}, imageEnd = 0;
+  for (const Phdr& p : segments)
+    if (p.p_type == PT_LOAD) {
+      imageStart = std::min<uint64_t>(imageStart, p.p_vaddr);
+      imageEnd = std::max<uint64_t>(imageEnd, p.p_vaddr + p.p_memsz);
+    }
+  const bool withAddends = !has(DT_PLTREL) || value[DT_PLTREL] == DT_RELA;
+  const struct {
+    int64_t table, bytes;
+    bool addends;
+  } relocations[] = {{DT_RELA, DT_RELASZ, true},
+                     {DT_REL, DT_RELSZ, false},
+                     {DT_JMPREL, DT_PLTRELSZ, withAddends}};
+  for (const auto& r : relocations) {
+    if (!has(r.table) || !has(r.bytes)) continue;
+    const uint64_t entry = r.addends ? sizeof(ElfW(Rela)) : sizeof(ElfW(Rel));
+    uint64_t at = 0;
+    fileOffset(value[r.table], value[r.bytes], &at);
+    if (value[r.bytes] % entry != 0) return "its dynamic section is damaged: its relocations are";
+    if (r.table == DT_RELA && has(DT_RELACOUNT) && value[DT_RELACOUNT] > value[r.bytes] / entry)
+      return "its dynamic section is damaged: its relocations are";
+    for (uint64_t k = 0; k < value[r.bytes] / entry; ++k) {
+      ElfW(Rela) rel{};
+      if (!readAt(fd, &rel, entry, at + k * entry)) return "it cannot be read";
+      if (!inMemory(rel.r_offset, sizeof(ElfW(Addr))) || relocationSymbol(rel.r_info) >= symbols)
+        return "its relocation " + std::to_string(k) + " is damaged";
+#if defined(__x86_64__)
+      // A pointer within the image: to its code, its data, its strings.
+      // The first DT_RELACOUNT are taken to be such without a look.
+      const uint64_t type = ELF64_R_TYPE(rel.r_info);
+      if (r.table == DT_RELA && has(DT_RELACOUNT) && k < value[DT_RELACOUNT] &&
+          type != R_X86_64_RELATIVE)
+        return "its relocation " + std::to_string(k) + " is damaged";
+      if (r.addends && (type == R_X86_64_RELATIVE || type == R_X86_64_IRELATIVE) &&
+          (static_cast<uint64_t>(rel.r_addend) < imageStart ||
+           static_cast<uint64_t>(rel.r_addend) > imageEnd ||
+           (type == R_X86_64_IRELATIVE && !inMemory(static_cast<uint64_t>(rel.r_addend), 1, true))))
+        return "its relocation " + std::to_string(k) + " is damaged";
+#endif
+    }
+  }
   if (value[DT_STRSZ] > 0) {
     uint64_t strings = 0;
     char last = 1;
