@@ -57,11 +57,12 @@ gboolean onServeOwner(gpointer dialog) {
 }
 
 // A dialog over a window that holds the input (a protected saver's
-// password prompt) takes the keyboard and the pointer over while it is up:
-// the holder lends them when the dialog's window is shown (another
-// program's grab would be refused the same way, so a refusal while it is
-// not yet lent is the sign), the dialog grabs them, and takes them again
-// when the grab is broken; at the end it gives them back to the holder.
+// password prompt) takes the keyboard and the pointer over while it is up.
+// It asks for them as soon as its window shows: while the holder has them
+// the answer is a refusal, so the holder is asked to lend them and the
+// dialog asks again (before its window shows, the refusal is another one
+// and the holder keeps them). A grab broken is taken again; at the end the
+// dialog gives the input back to the holder.
 constexpr guint kGrabRetryMs = 20;
 constexpr gint64 kGrabReportAfterUs = 1000 * 1000;
 
@@ -101,6 +102,13 @@ gboolean onTakeInput(gpointer data) {
   return G_SOURCE_CONTINUE;
 }
 
+// As soon as the window shows, not at the next retry: keys typed before
+// the grab would reach the holder, which has no use for them.
+gboolean onMapped(GtkWidget*, GdkEvent*, gpointer data) {
+  onTakeInput(data);
+  return FALSE;
+}
+
 gboolean onGrabBroken(GtkWidget*, GdkEvent*, gpointer data) {
   auto* t = static_cast<InputTakeover*>(data);
   t->held = false;
@@ -110,6 +118,7 @@ gboolean onGrabBroken(GtkWidget*, GdkEvent*, gpointer data) {
 
 void beginTakeover(InputTakeover& t, GtkWidget* window) {
   t.window = window;
+  g_signal_connect(window, "map-event", G_CALLBACK(onMapped), &t);
   g_signal_connect(window, "grab-broken-event", G_CALLBACK(onGrabBroken), &t);
   t.retry = g_timeout_add(kGrabRetryMs, onTakeInput, &t);
 }
