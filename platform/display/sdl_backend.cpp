@@ -293,11 +293,6 @@ class SdlBackend final : public DisplayBackend {
 
   bool inputHeld() override { return hold_ != nullptr; }
 
-  void dropHold() {
-    hold_.reset();
-    held_ = nullptr;
-  }
-
   void lendInput(bool lent) override {
     if (hold_) hold_->lend(lent, SDL_GetTicks64());
   }
@@ -338,6 +333,11 @@ class SdlBackend final : public DisplayBackend {
   }
 
  private:
+  void dropHold() {
+    hold_.reset();
+    held_ = nullptr;
+  }
+
   void release(SdlWindow* w) {
     LibraryAllocations teardown;
     if (w == held_) dropHold();

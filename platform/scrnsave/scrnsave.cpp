@@ -153,9 +153,9 @@ int runOnBackend(const SubCommandLine& cmd) {
     if (window) {
 #ifdef BUILD_16BIT
       // A protected saver on the whole screen keeps the input to itself,
-      // so that only its password ends it. Not in a window (nothing to
-      // protect), nor in another program's window: the X screen-saver
-      // daemon's locker holds the input there.
+      // so that only its password ends it. A windowed run (for
+      // development) does not, nor a run in another program's window: the
+      // X screen-saver daemon's locker holds the input there.
       if (cmd.mode == SubSaverMode::Run && !cmd.intoWindow && !cmd.windowed &&
           PasswordProtected())
         HoldSaverInput(window, true);
