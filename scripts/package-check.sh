@@ -94,9 +94,9 @@ for _ in $(seq 100); do running || break; sleep 0.2; done
 "${as_user[@]}" env HOME="$home" palette-savers-unregister
 ! grep -q stain32 "$home/.xscreensaver" || fail "the savers are still in the programs"
 
-echo "== removed and purged"
+echo "== removed, then purged"
+# The package has no configuration files: removing it takes everything.
 "${root[@]}" apt-get remove -y -qq palette-savers > /dev/null
-"${root[@]}" apt-get purge -y -qq palette-savers > /dev/null
 left=()
 while read -r path; do
   [ -d "$path" ] && [ ! -L "$path" ] && continue  # folders may be shared
@@ -106,4 +106,7 @@ done < "$work/files"
 for dir in /usr/lib/palette-savers /usr/share/doc/palette-savers; do
   [ ! -e "$dir" ] || fail "left behind: $dir"
 done
+"${root[@]}" apt-get purge -y -qq palette-savers > /dev/null
+! dpkg-query -W -f='${Status}' palette-savers 2>/dev/null | grep -q "ok installed\|config-files" ||
+  fail "the package is still known to dpkg"
 echo "package-check: all good"
