@@ -4,7 +4,7 @@
 set -euo pipefail
 packages=(build-essential cmake pkg-config libgtest-dev libgmock-dev googletest libbenchmark-dev
           libsdl2-dev libpng-dev libx11-dev libgtk-3-dev libsodium-dev xvfb xauth xdotool
-          x11-utils libgl-dev libgl1-mesa-dri xscreensaver)
+          x11-utils libgl-dev libgl1-mesa-dri xscreensaver openbox)
 missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
