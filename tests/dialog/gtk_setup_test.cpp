@@ -1,6 +1,6 @@
 // The setup dialog of a saver in the GTK view, as a user drives it with the
-// mouse and the keyboard: a preset picked from the list sets every control
-// and OK writes it; a notch of the wheel over a slider is one arrow step;
+// mouse and the keyboard: a preset picked from the list sets every control,
+// a name typed over it is saved with its values, and OK writes it; a notch of the wheel over a slider is one arrow step;
 // "Delete Selection" with an empty name deletes nothing; the value boxes
 // read as text and the thumbs have one size; the command line's display
 // options hold for the dialog.
@@ -106,6 +106,7 @@ TEST_F(SetupDialogView, PickingAPresetByMouseAndByKeyboardSetsEveryControl) {
   int picked = -1;
   std::string byMouse, byKeyboard;
   std::vector<std::string> mouseDifferences, keyboardDifferences;
+  std::string savedName;
   const INT_PTR result = RunSetupDialog({
       [&] { return DialogOnScreen(dialog()); },
       // The mouse: the list's button, then the item.
@@ -149,7 +150,20 @@ TEST_F(SetupDialogView, PickingAPresetByMouseAndByKeyboardSetsEveryControl) {
       [&] { return Selection(dialog()) == picked + 2; },
       [&] {
         keyboardDifferences = Differences(dialog(), byKeyboard);
-        return ClickWidget(Shown(dialog(), IDOK));
+        return Xdotool("key ctrl+a");
+      },
+      // A name typed over the picked text stands, and is saved with the
+      // picked values.
+      [&] { return Xdotool("type --delay 20 Mine"); },
+      [&] {
+        return Text(dialog(), SETUP_COMBO_PRESETS) == "Mine" &&
+               ShownText(dialog(), SETUP_COMBO_PRESETS) == "Mine" && Selection(dialog()) == CB_ERR;
+      },
+      [&] { return ClickWidget(Shown(dialog(), SETUP_BUTTON_SAVE_PRESET)); },
+      [&] {
+        for (const std::string& item : List(dialog()))
+          if (item.rfind("Mine", 0) == 0) savedName = item;
+        return !savedName.empty() && ClickWidget(Shown(dialog(), IDOK));
       },
   });
   EXPECT_EQ(failure(), "");
@@ -159,6 +173,7 @@ TEST_F(SetupDialogView, PickingAPresetByMouseAndByKeyboardSetsEveryControl) {
   // The two picks set different values, and OK wrote the second's.
   EXPECT_NE(PresetNumbers(byMouse), PresetNumbers(byKeyboard));
   EXPECT_EQ(StoredPreset(), PresetNumbers(byKeyboard)) << ReadText(settings.file("control.ini"));
+  EXPECT_EQ(savedName, "Mine" + byKeyboard.substr(byKeyboard.find(" ..... [")));
 }
 
 // The first slider whose default lies inside its range, so that it can be

@@ -190,9 +190,11 @@ TEST_F(DialogTest, ComboBoxSelectionDeletionAndTheirErrors) {
     DialogUserSelect(combo, 1);
     GetWindowText(combo, text, sizeof(text));
     EXPECT_STREQ(text, "Zed");
+    EXPECT_EQ(SendMessage(combo, CB_GETCURSEL, 0, 0), 1);
     DialogUserEditText(combo, "typed");
     GetWindowText(combo, text, sizeof(text));
     EXPECT_STREQ(text, "typed");
+    EXPECT_EQ(SendMessage(combo, CB_GETCURSEL, 0, 0), CB_ERR);  // typing unselects
     EndDialog(d, 0);
   });
   EXPECT_EQ(commands(), (std::vector<WPARAM>{MAKEWPARAM(kList, CBN_SELCHANGE),
