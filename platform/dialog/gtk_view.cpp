@@ -352,10 +352,13 @@ gboolean onScrollRelease(GtkWidget*, GdkEventButton*, gpointer data) {
   return FALSE;
 }
 
-void onScrollStyle(GtkWidget* bar, gpointer) { gtk_range_set_slider_size_fixed(GTK_RANGE(bar), TRUE); }
+void onScrollStyle(GtkWidget* bar, gpointer) {
+  gtk_range_set_slider_size_fixed(GTK_RANGE(bar), TRUE);
+}
 
-// A wheel over a scroll bar: each notch is one arrow step, ended as the
-// arrow's is. The bar's own handling would move the thumb as a drag.
+// A wheel over a scroll bar (its arrows too): each notch is one arrow
+// step, ended as the arrow's is. The bar's own handling would move the
+// thumb as a drag.
 gboolean onScrollWheel(GtkWidget*, GdkEventScroll* event, gpointer data) {
   Shown* s = static_cast<Shown*>(data);
   int notches = 0;
@@ -555,7 +558,9 @@ GtkWidget* makeWidget(Shown* s, const ControlState& c, const std::string& text) 
       for (GtkWidget* arrow : {left, right}) {
         gtk_style_context_add_class(gtk_widget_get_style_context(arrow), "arrow");
         gtk_widget_set_can_focus(arrow, FALSE);
+        gtk_widget_add_events(arrow, GDK_SCROLL_MASK | GDK_SMOOTH_SCROLL_MASK);
         g_signal_connect(arrow, "released", G_CALLBACK(onArrowReleased), s);
+        g_signal_connect(arrow, "scroll-event", G_CALLBACK(onScrollWheel), s);
       }
       g_signal_connect(left, "pressed", G_CALLBACK(onLeftPressed), s);
       g_signal_connect(right, "pressed", G_CALLBACK(onRightPressed), s);

@@ -200,9 +200,10 @@ TEST_F(SetupDialogView, AWheelNotchIsOneArrowStepAndThumbBoxAndFileAgree) {
   };
   const INT_PTR result = RunSetupDialog({
       [&] { return DialogOnScreen(dialog()) && at(start); },
-      [&] { return ClickWidget(SliderParts(dialog(), id)[1], 0.5, 5); },  // down: right
+      // Down is to the right, over the bar; up to the left, over an arrow.
+      [&] { return ClickWidget(SliderParts(dialog(), id)[1], 0.5, 5); },
       [&] { return at(start + 1); },
-      [&] { return ClickWidget(SliderParts(dialog(), id)[1], 0.5, 4); },  // up: left
+      [&] { return ClickWidget(SliderParts(dialog(), id).front(), 0.5, 4); },
       [&] { return at(start); },
       [&] { return ClickWidget(SliderParts(dialog(), id).back()); },
       [&] { return at(start + 1); },
