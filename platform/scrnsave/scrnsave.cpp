@@ -152,6 +152,15 @@ int runOnBackend(const SubCommandLine& cmd) {
     SurfaceAllocationFailedClear();
     HWND window = CreateSaverWindow(parent, width, height, true);
     if (window) {
+#ifdef BUILD_16BIT
+      // A protected saver on the whole screen keeps the input to itself,
+      // so that only its password ends it. A windowed run (for
+      // development) does not, nor a run in another program's window: the
+      // X screen-saver daemon's locker holds the input there.
+      if (cmd.mode == SubSaverMode::Run && !cmd.intoWindow && !cmd.windowed &&
+          PasswordProtected())
+        HoldSaverInput(window, true);
+#endif
       RunMessageLoop(programName);
     } else if (WindowCreationFailedOnDisplay()) {
       sub::Report("%s: cannot create the saver window on this display\n", programName);
@@ -174,6 +183,13 @@ int runOnBackend(const SubCommandLine& cmd) {
   return status;
 }
 
+// Why no display could be had, naming the variable that names it.
+std::string displayProblem() {
+  const char* name = std::getenv("DISPLAY");
+  if (!name || !*name) return "DISPLAY is not set";
+  return std::string("cannot open the X display \"") + name + "\" named by DISPLAY";
+}
+
 int runOnDisplay(const SubCommandLine& cmd) {
   SdlOptions options;
   options.windowed = cmd.windowed;
@@ -185,7 +201,8 @@ int runOnDisplay(const SubCommandLine& cmd) {
   std::string error;
   auto backend = DisplayCreateSdl(options, &error);
   if (!backend) {
-    sub::Report("%s: cannot open the display: %s\n", programName, error.c_str());
+    sub::Report("%s: no X display to run on: %s (%s); --headless WxH runs without one\n",
+                programName, displayProblem().c_str(), error.c_str());
     return 1;
   }
   DisplaySet(std::move(backend));
@@ -205,7 +222,8 @@ int runSetup() {
   std::unique_ptr<DialogView> view = DialogCreateGtkView(&error);
   if (!view) {
     RestoreSignalHandlers();
-    sub::Report("%s: cannot show the setup dialog: %s\n", programName, error.c_str());
+    sub::Report("%s: cannot show the setup dialog: %s (%s)\n", programName, error.c_str(),
+                displayProblem().c_str());
     return 1;
   }
   DialogSetView(std::move(view));
@@ -242,6 +260,11 @@ bool RegisterSaverClass() {
 }
 
 void UnregisterSaverClass() { UnregisterClass(kClassName, hMainInstance); }
+
+void HoldSaverInput(HWND window, bool hold) {
+  const Window* w = WindowGet(window);
+  if (w && w->native) display().holdInput(w->native, hold);
+}
 
 HWND CreateSaverWindow(HWND parent, int width, int height, bool visible) {
   const DWORD shown = visible ? WS_VISIBLE : 0;
@@ -408,9 +431,18 @@ int screenSaverMain(const char* program, int argc, char** argv) {
     sub::Report("%s: %s\n%s", program, error.c_str(), usage(program).c_str());
     return 2;
   }
+  // The display's options hold for the setup dialog as for a run (the
+  // colour-depth notice reads the depth); a headless run sets its own.
+  if (!cmd.headless) {
+    if (cmd.displayBitsGiven) SubSetDisplayBits(cmd.headlessOptions.displayBits);
+    if (cmd.minTimerGiven) SubSetMinimumTimerPeriod(cmd.headlessOptions.minTimerMs);
+  }
   switch (cmd.mode) {
     case SubSaverMode::Help:
       std::fputs(usage(program).c_str(), stdout);
+      return 0;
+    case SubSaverMode::Version:
+      std::printf("%s (palette-savers) %s\n", program, SAVERS_VERSION);
       return 0;
     case SubSaverMode::Setup:
       hMainInstance = GetModuleHandle(nullptr);
@@ -444,8 +476,6 @@ int screenSaverMain(const char* program, int argc, char** argv) {
   }
   hMainInstance = GetModuleHandle(nullptr);
   if (cmd.headless) return SubRunSaverHeadless(cmd.headlessOptions);
-  if (cmd.displayBitsGiven) SubSetDisplayBits(cmd.headlessOptions.displayBits);
-  if (cmd.minTimerGiven) SubSetMinimumTimerPeriod(cmd.headlessOptions.minTimerMs);
   return runOnDisplay(cmd);
 }
 
