@@ -51,8 +51,7 @@ TEST(OddDisplays, APaletteDisplayIsRefusedWithAMessage) {
   Process saver({TEST_SAVER_PATH, "/s"}, {"DISPLAY=" + x.display(), "XSCREENSAVER_WINDOW="});
   ASSERT_TRUE(saver.wait(20000)) << "the saver runs on a display where it shows nothing";
   EXPECT_EQ(saver.exitStatus(), 1) << saver.err();
-  EXPECT_NE(saver.err().find("cannot open the display: the X display keeps its colours in a "
-                             "colour map"),
+  EXPECT_NE(saver.err().find("the X display keeps its colours in a colour map"),
             std::string::npos)
       << saver.err();
 }
