@@ -235,7 +235,9 @@ TEST(HostErrors, ADamagedModuleFileIsAClearError) {
 // checked there: never a library of that name on the loader's search path.
 TEST(HostLoading, ANameWithoutAFolderLoadsTheFileInTheCurrentFolder) {
   TempDir dir("names");
-  std::filesystem::copy_file(STAIN_MODULE_PATH, dir.file("libm.so.6"));
+  // A name the loader knows from its search path, and that none of the
+  // host's own libraries asks for.
+  std::filesystem::copy_file(STAIN_MODULE_PATH, dir.file("libz.so.1"));
   Process reference({HOST_PATH, STAIN_MODULE_PATH, "--describe"});
   ASSERT_TRUE(reference.wait(30000));
   ASSERT_EQ(reference.exitStatus(), 0) << reference.err();
@@ -245,7 +247,7 @@ TEST(HostLoading, ANameWithoutAFolderLoadsTheFileInTheCurrentFolder) {
     std::string folder, name;
   } cases[] = {
       {"the module's own name", module.parent_path().string(), module.filename().string()},
-      {"a system library's name", dir.path(), "libm.so.6"},
+      {"a system library's name", dir.path(), "libz.so.1"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
