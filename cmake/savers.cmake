@@ -2,24 +2,32 @@
 # as the 32-bit saver and, with BUILD_16BIT, as the 16-bit saver; the
 # sources of an effect that is also a graphics module are built a third
 # time, with BUILD_MODULE, as the module variant "module" (the flags are
-# read in one place, effects/build_variant.h). One function per kind of
+# read in one place, platform/include/build_variant.h). One function per kind of
 # target; a missing source or object library fails the configure or
 # generate step.
 set(SAVER_BITS 32 16)
 set(MODULE_VARIANT module)
 
+# variant_flag(target bits scope): the build flag of a variant (32, 16 or
+# module), the one place it is set; code reads it through build_variant.h.
+function(variant_flag target bits scope)
+  if(bits STREQUAL MODULE_VARIANT)
+    target_compile_definitions(${target} ${scope} BUILD_MODULE=1)
+  elseif(bits STREQUAL 16)
+    target_compile_definitions(${target} ${scope} BUILD_16BIT=1)
+  elseif(NOT bits STREQUAL 32)
+    message(FATAL_ERROR "${target}: unknown build variant ${bits}")
+  endif()
+endfunction()
+
 function(saver_variant_options target bits)
   target_include_directories(${target} PUBLIC ${PROJECT_SOURCE_DIR})
   target_link_libraries(${target} PUBLIC platform)
+  variant_flag(${target} ${bits} PUBLIC)
   if(bits STREQUAL MODULE_VARIANT)
     # A module library exports its entry points only (EXPORT).
-    target_compile_definitions(${target} PUBLIC BUILD_MODULE=1)
     set_target_properties(${target} PROPERTIES CXX_VISIBILITY_PRESET hidden
                                                VISIBILITY_INLINES_HIDDEN ON)
-  elseif(bits STREQUAL 16)
-    target_compile_definitions(${target} PUBLIC BUILD_16BIT=1)
-  elseif(NOT bits STREQUAL 32)
-    message(FATAL_ERROR "${target}: unknown build variant ${bits}")
   endif()
 endfunction()
 

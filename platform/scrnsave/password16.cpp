@@ -9,7 +9,9 @@
 // platform's own stored form could be turned back into the password; this
 // one cannot, and a typed password lives only in buffers that are wiped
 // once it has been checked. Nothing here writes a password anywhere else.
-#ifdef BUILD_16BIT
+#include "build_variant.h"
+
+#if VARIANT_SAVER16
 
 #include <sodium.h>
 
@@ -231,4 +233,4 @@ BOOL WINAPI DLGENTERPASSWORD(HWND dialog, UINT message, WPARAM wParam, LPARAM) {
   return passwordDialog(dialog, message, wParam, screenSaverTitle, sub::scrnsave::enterPassword);
 }
 
-#endif  // BUILD_16BIT
+#endif  // VARIANT_SAVER16

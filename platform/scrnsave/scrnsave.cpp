@@ -8,6 +8,7 @@
 #include <exception>
 #include <new>
 
+#include "build_variant.h"
 #include "diagnostics.h"
 #include "dialog/gtk_view.h"
 #include "display/sdl_backend.h"
@@ -26,7 +27,7 @@ const char kClassName[] = "WindowsScreenSaverClass";
 
 namespace {
 
-#ifdef BUILD_16BIT
+#if VARIANT_SAVER16
 constexpr const char* kTitle = "";
 #else
 constexpr const char* kTitle = "Screen Saver";
@@ -60,7 +61,7 @@ void closeSaver(HWND window) {
   PostMessage(window, WM_CLOSE, 0, 0);
 }
 
-#ifndef BUILD_16BIT
+#if !VARIANT_SAVER16
 // The 32-bit library's own window procedure: it answers a few messages
 // itself and hands everything else to the saver.
 LRESULT CALLBACK LibraryWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
@@ -163,7 +164,7 @@ int runOnBackend(const SubCommandLine& cmd) {
   if (IsWindow(hMainWindow)) DestroyWindow(hMainWindow);
   if (parent) DestroyWindow(parent);
   DispatchPending();
-#ifdef BUILD_16BIT
+#if VARIANT_SAVER16
   PasswordEndRun();
 #endif
   UnregisterSaverClass();
@@ -221,7 +222,7 @@ int runSetup() {
 bool RegisterSaverClass() {
   WNDCLASS wc{};
   wc.style = CS_OWNDC;
-#ifdef BUILD_16BIT
+#if VARIANT_SAVER16
   wc.lpfnWndProc = ScreenSaverProc;  // the 16-bit class calls the saver directly
 #else
   wc.lpfnWndProc = LibraryWindowProc;
@@ -366,7 +367,7 @@ LRESULT WINAPI DefScreenSaverProc(HWND window, UINT message, WPARAM wParam, LPAR
     case WM_MOUSEHWHEEL:
       closeSaver(window);
       break;
-#ifdef BUILD_16BIT
+#if VARIANT_SAVER16
     case WM_CLOSE:
       if (!PasswordLetsSaverClose(window)) {
         // The saver goes on; the next input asks again.
@@ -407,7 +408,7 @@ int screenSaverMain(const char* program, int argc, char** argv) {
       hMainInstance = GetModuleHandle(nullptr);
       return runSetup();
     case SubSaverMode::ChangePassword:
-#ifdef BUILD_16BIT
+#if VARIANT_SAVER16
       sub::Report(
           "%s: the 16-bit savers set their password in the setup dialog (/c): "
           "\"Password Protected\", then \"Set Password...\"\n",
@@ -424,7 +425,7 @@ int screenSaverMain(const char* program, int argc, char** argv) {
 #endif
       return 1;
     case SubSaverMode::Preview:
-#ifdef BUILD_16BIT
+#if VARIANT_SAVER16
       sub::Report("%s: the 16-bit savers have no preview\n", program);
       return 1;
 #else
