@@ -4,6 +4,7 @@
 #include <string>
 
 #include "scrnsave.h"
+#include "substitute_scrnsave.h"
 
 namespace sub::scrnsave {
 
@@ -30,13 +31,26 @@ void BeginRun(bool inputCloses);
 void InstallSignalHandlers();
 void RestoreSignalHandlers();
 bool TerminationRequested();
+// Forgets a noted signal, for a new run.
+void ClearTerminationRequest();
 
+// Between two messages of a run: a termination signal, or the native
+// window behind the saver window gone, destroys the saver window and ends
+// the loop. BeginLoop sets that up, EndLoop takes it away.
+void BeginLoop(const char* program);
+void EndLoop();
 // The loop until WM_QUIT or the saver window is gone; then the rest of the
 // queue is emptied.
 void RunMessageLoop(const char* program);
 // Dispatches what is posted (never timer messages) until the queue is
 // empty; WM_QUIT is taken out and ends nothing.
 void DispatchPending();
+
+// The runs on a display (the program's name leads every message): the
+// saver (full screen, in another program's window, windowed or as a
+// preview) and the setup dialog. Each returns the exit status.
+int RunOnDisplay(const SubCommandLine& cmd, const char* program);
+int RunSetup(const char* program);
 
 // The message of a run whose window (or screen) could not be allocated.
 void ReportNoMemoryForWindow(const char* program, int width, int height);

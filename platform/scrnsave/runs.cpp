@@ -1,0 +1,128 @@
+// The library's runs: the saver on a display (full screen, in a window of
+// another program, windowed, or as a preview) and the setup dialog.
+#include "build_variant.h"
+#include "diagnostics.h"
+#include "dialog/gtk_view.h"
+#include "display/sdl_backend.h"
+#include "scrnsave/library.h"
+#include "substitute.h"
+#include "substitute_scrnsave.h"
+#include "user/window_manager.h"
+
+namespace sub::scrnsave {
+
+namespace {
+
+int runOnBackend(const SubCommandLine& cmd, const char* program) {
+  DisplayBackend& backend = display();
+  int width = screen().width;
+  int height = screen().height;
+  if (cmd.windowed) {
+    width = cmd.windowWidth;
+    height = cmd.windowHeight;
+  }
+  HWND parent = nullptr;
+  if (cmd.mode == SubSaverMode::Preview || cmd.intoWindow) {
+    const NativeId target = cmd.root ? backend.rootWindowId() : static_cast<NativeId>(cmd.windowId);
+    int fw = 0, fh = 0;
+    if (target == NativeId::Null || !backend.foreignWindowSize(target, &fw, &fh)) {
+      sub::Report("%s: there is no window 0x%lx on this display\n", program,
+                  static_cast<unsigned long>(target));
+      return 1;
+    }
+    if (cmd.mode == SubSaverMode::Preview) {
+      parent = WindowCreateForeign(target, fw, fh);
+      if (!parent) return 1;
+    } else {
+      backend.setEmbedTarget(target);
+    }
+    width = fw;
+    height = fh;
+  }
+  fChildPreview = cmd.mode == SubSaverMode::Preview ? TRUE : FALSE;
+  // Closing on input is the daemon's business in its window, and a preview
+  // never closes on input.
+  BeginRun(cmd.mode == SubSaverMode::Run && !cmd.intoWindow);
+  InstallSignalHandlers();
+  BeginLoop(program);
+  int status = 0;
+  if (!RegisterSaverClass()) {
+    sub::Report("%s: cannot register the saver window class\n", program);
+    status = 1;
+  } else {
+    SurfaceAllocationFailedClear();
+    HWND window = CreateSaverWindow(parent, width, height, true);
+    if (window) {
+      RunMessageLoop(program);
+    } else if (WindowCreationFailedOnDisplay()) {
+      sub::Report("%s: cannot create the saver window on this display\n", program);
+      status = 1;
+    } else if (SurfaceAllocationFailed()) {
+      ReportNoMemoryForWindow(program, width, height);
+      status = 1;
+    }
+  }
+  if (IsWindow(hMainWindow)) DestroyWindow(hMainWindow);
+  if (parent) DestroyWindow(parent);
+  DispatchPending();
+#if VARIANT_SAVER16
+  PasswordEndRun();
+#endif
+  UnregisterSaverClass();
+  EndLoop();
+  RestoreSignalHandlers();
+  hMainWindow = nullptr;
+  return status;
+}
+
+}  // namespace
+
+int RunOnDisplay(const SubCommandLine& cmd, const char* program) {
+  SdlOptions options;
+  options.windowed = cmd.windowed;
+  switch (cmd.present) {
+    case SubPresentPath::Auto: options.present = PresentPath::Auto; break;
+    case SubPresentPath::Framebuffer: options.present = PresentPath::Framebuffer; break;
+    case SubPresentPath::Gl: options.present = PresentPath::Gl; break;
+  }
+  std::string error;
+  auto backend = DisplayCreateSdl(options, &error);
+  if (!backend) {
+    sub::Report("%s: cannot open the display: %s\n", program, error.c_str());
+    return 1;
+  }
+  DisplaySet(std::move(backend));
+  const int status = runOnBackend(cmd, program);
+  DisplaySet(nullptr);
+  return status;
+}
+
+// The setup request: dialog 2003 on the current display, after
+// RegisterDialogClasses.
+int RunSetup(const char* program) {
+  std::string error;
+  std::unique_ptr<DialogView> view = DialogCreateGtkView(&error);
+  if (!view) {
+    sub::Report("%s: cannot show the setup dialog: %s\n", program, error.c_str());
+    return 1;
+  }
+  DialogSetView(std::move(view));
+  int status = 0;
+  if (RegisterDialogClasses(hMainInstance)) {
+    const INT_PTR result = DialogBox(hMainInstance, MAKEINTRESOURCE(DLG_SCRNSAVECONFIGURE),
+                                     nullptr, ScreenSaverConfigureDialog);
+    if (result == -1) {
+      sub::Report("%s: cannot show the setup dialog\n", program);
+      status = 1;
+    }
+  }
+  DialogSetView(nullptr);
+  return status;
+}
+
+void ReportNoMemoryForWindow(const char* program, int width, int height) {
+  sub::Report("%s: not enough memory for a saver window of %d x %d pixels; the saver ends\n",
+              program, width, height);
+}
+
+}  // namespace sub::scrnsave
