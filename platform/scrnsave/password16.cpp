@@ -166,7 +166,7 @@ bool madeView = false;
 void haveView() {
   if (DialogGetView() || !display().real()) return;
   std::string error;
-  std::unique_ptr<DialogView> view = DialogCreateGtkView(&error);
+  std::unique_ptr<DialogView> view = DialogCreateGtkView(&error, SubFindIcon(hMainInstance, ID_APP));
   if (!view) {
     sub::Report("cannot show the password prompt: %s\n", error.c_str());
     return;

@@ -80,6 +80,7 @@ int runOnBackend(const SubCommandLine& cmd, const char* program) {
 int RunOnDisplay(const SubCommandLine& cmd, const char* program) {
   SdlOptions options;
   options.windowed = cmd.windowed;
+  options.icon = SubFindIcon(hMainInstance, ID_APP);
   switch (cmd.present) {
     case SubPresentPath::Auto: options.present = PresentPath::Auto; break;
     case SubPresentPath::Framebuffer: options.present = PresentPath::Framebuffer; break;
@@ -101,7 +102,7 @@ int RunOnDisplay(const SubCommandLine& cmd, const char* program) {
 // RegisterDialogClasses.
 int RunSetup(const char* program) {
   std::string error;
-  std::unique_ptr<DialogView> view = DialogCreateGtkView(&error);
+  std::unique_ptr<DialogView> view = DialogCreateGtkView(&error, SubFindIcon(hMainInstance, ID_APP));
   if (!view) {
     sub::Report("%s: cannot show the setup dialog: %s\n", program, error.c_str());
     return 1;

@@ -125,7 +125,8 @@ TEST(GtkDialog, StainSetupDialogOnTheDisplay) {
   g_setenv("NO_AT_BRIDGE", "1", TRUE);  // no accessibility bus on a test display
   hMainInstance = GetModuleHandle(nullptr);
   std::string error;
-  auto view = sub::DialogCreateGtkView(&error);
+  // The library hands the view the saver's icon, as a run of the program does.
+  auto view = sub::DialogCreateGtkView(&error, SubFindIcon(hMainInstance, ID_APP));
   ASSERT_TRUE(view) << error;
   sub::DialogSetView(std::move(view));
 
