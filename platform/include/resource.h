@@ -6,6 +6,9 @@
 
 #include "win_types.h"
 
+// C names, as the platform gives its programming interface.
+extern "C" {
+
 struct SubStringResource {
   UINT id;
   const char* text;
@@ -115,3 +118,5 @@ void SubRegisterIcon(const SubIconResource* icon);
 // has none.
 const SubDialogTemplate* SubFindDialogTemplate(HINSTANCE instance, UINT id);
 const SubIconResource* SubFindIcon(HINSTANCE instance, UINT id);
+
+}  // extern "C"

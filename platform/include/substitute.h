@@ -6,6 +6,9 @@
 
 #include "winapi.h"
 
+// C names, as the platform gives its programming interface.
+extern "C" {
+
 // ---- Clock ----------------------------------------------------------------
 // By default GetTickCount follows the system's monotonic clock. A virtual
 // clock stands still until a driver moves it.
@@ -68,3 +71,5 @@ HINSTANCE SubInstanceOfAddress(const void* address);
 
 // ---- Input ----------------------------------------------------------------
 void SubSetCursor(int x, int y);
+
+}  // extern "C"

@@ -11,6 +11,9 @@
 
 #include "winapi.h"
 
+// C names, as the platform gives its programming interface.
+extern "C" {
+
 // The library's program entry: main calls this and returns its result.
 // 0: the run ended normally (or the saver refused to start); 1: a request
 // the build cannot serve or a run that failed (no display, no such window,
@@ -119,3 +122,5 @@ bool SubParseCommandLine(int argc, const char* const* argv, const char* daemonWi
 bool SubParseWindowId(const char* text, unsigned long* id);
 // The short usage text.
 const char* SubUsageText(void);
+
+}  // extern "C"
