@@ -9,6 +9,7 @@
 
 #include <string>
 
+#include "substitute_frontend.h"
 #include "winapi.h"
 
 // C names, as the platform gives its programming interface.
@@ -88,11 +89,8 @@ enum class SubSaverMode {
   Help,            // --help
 };
 
-// How windows on a display are presented (--present): the window's own
-// framebuffer (pixels converted through the palette on the CPU), an OpenGL
-// context that maps indices through the palette in a shader, or the
-// framebuffer unless OpenGL is hardware-accelerated.
-enum class SubPresentPath { Auto, Framebuffer, Gl };
+// How windows on a display are presented (--present): SubPresentPath,
+// substitute_frontend.h.
 
 struct SubCommandLine {
   SubSaverMode mode = SubSaverMode::Setup;

@@ -5,6 +5,7 @@
 
 #include "build_variant.h"
 #include "scrnsave/library.h"
+#include "substitute_frontend.h"
 #include "winapi.h"
 
 namespace sub::scrnsave {
@@ -37,7 +38,7 @@ void closeSaver(HWND window) {
 void BeginRun(bool inputCloses) {
   run = RunState{};
   run.inputCloses = inputCloses;
-  ClearTerminationRequest();
+  SubClearTerminationRequest();
 }
 
 }  // namespace sub::scrnsave

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "scrnsave.h"
+#include "substitute_frontend.h"
 #include "substitute_scrnsave.h"
 
 namespace sub::scrnsave {
@@ -26,25 +27,9 @@ HWND CreateSaverWindow(HWND parent, int width, int height, bool visible);
 // saver (not in a preview, nor in the daemon's window).
 void BeginRun(bool inputCloses);
 
-// SIGTERM, SIGINT and SIGHUP end the run the normal way: the message loop destroys
-// the saver window (WM_DESTROY reaches ScreenSaverProc) and quits.
-void InstallSignalHandlers();
-void RestoreSignalHandlers();
-bool TerminationRequested();
-// Forgets a noted signal, for a new run.
-void ClearTerminationRequest();
-
-// Between two messages of a run: a termination signal, or the native
-// window behind the saver window gone, destroys the saver window and ends
-// the loop. BeginLoop sets that up, EndLoop takes it away.
-void BeginLoop(const char* program);
-void EndLoop();
-// The loop until WM_QUIT or the saver window is gone; then the rest of the
-// queue is emptied.
-void RunMessageLoop(const char* program);
 // Dispatches what is posted (never timer messages) until the queue is
-// empty; WM_QUIT is taken out and ends nothing.
-void DispatchPending();
+// empty; WM_QUIT is taken out and ends nothing (SubDispatchPending).
+inline void DispatchPending() { SubDispatchPending(); }
 
 // The runs on a display (the program's name leads every message): the
 // saver (full screen, in another program's window, windowed or as a
@@ -60,8 +45,5 @@ void ReportNoMemoryForWindow(const char* program, int width, int height);
 bool PasswordLetsSaverClose(HWND window);
 // Drops what the prompt needed for the run (its view of dialogs).
 void PasswordEndRun();
-
-// The frame file name: pattern with its one %d or %0Nd replaced by frame.
-std::string FramePath(const std::string& pattern, int frame);
 
 }  // namespace sub::scrnsave

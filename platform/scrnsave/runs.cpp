@@ -3,9 +3,9 @@
 #include "build_variant.h"
 #include "diagnostics.h"
 #include "dialog/gtk_view.h"
-#include "display/sdl_backend.h"
 #include "scrnsave/library.h"
 #include "substitute.h"
+#include "substitute_frontend.h"
 #include "substitute_scrnsave.h"
 #include "user/window_manager.h"
 
@@ -43,8 +43,7 @@ int runOnBackend(const SubCommandLine& cmd, const char* program) {
   // Closing on input is the daemon's business in its window, and a preview
   // never closes on input.
   BeginRun(cmd.mode == SubSaverMode::Run && !cmd.intoWindow);
-  InstallSignalHandlers();
-  BeginLoop(program);
+  SubInstallTerminationHandlers();
   int status = 0;
   if (!RegisterSaverClass()) {
     sub::Report("%s: cannot register the saver window class\n", program);
@@ -53,7 +52,12 @@ int runOnBackend(const SubCommandLine& cmd, const char* program) {
     SurfaceAllocationFailedClear();
     HWND window = CreateSaverWindow(parent, width, height, true);
     if (window) {
-      RunMessageLoop(program);
+      const std::string lost =
+          std::string(program) + ": the window the saver draws in is gone; the saver ends\n";
+      SubRunMessageLoop(window, lost.c_str(), [](HWND saver) {
+        DestroyWindow(saver);
+        PostQuitMessage(0);
+      });
     } else if (WindowCreationFailedOnDisplay()) {
       sub::Report("%s: cannot create the saver window on this display\n", program);
       status = 1;
@@ -69,8 +73,7 @@ int runOnBackend(const SubCommandLine& cmd, const char* program) {
   PasswordEndRun();
 #endif
   UnregisterSaverClass();
-  EndLoop();
-  RestoreSignalHandlers();
+  SubRestoreTerminationHandlers();
   hMainWindow = nullptr;
   return status;
 }
@@ -78,23 +81,13 @@ int runOnBackend(const SubCommandLine& cmd, const char* program) {
 }  // namespace
 
 int RunOnDisplay(const SubCommandLine& cmd, const char* program) {
-  SdlOptions options;
-  options.windowed = cmd.windowed;
-  options.icon = SubFindIcon(hMainInstance, ID_APP);
-  switch (cmd.present) {
-    case SubPresentPath::Auto: options.present = PresentPath::Auto; break;
-    case SubPresentPath::Framebuffer: options.present = PresentPath::Framebuffer; break;
-    case SubPresentPath::Gl: options.present = PresentPath::Gl; break;
-  }
   std::string error;
-  auto backend = DisplayCreateSdl(options, &error);
-  if (!backend) {
+  if (!SubOpenDisplay(cmd.windowed, cmd.present, SubFindIcon(hMainInstance, ID_APP), &error)) {
     sub::Report("%s: cannot open the display: %s\n", program, error.c_str());
     return 1;
   }
-  DisplaySet(std::move(backend));
   const int status = runOnBackend(cmd, program);
-  DisplaySet(nullptr);
+  SubCloseDisplay();
   return status;
 }
 

@@ -2,9 +2,7 @@
 // and the run that sees the note ends the normal way.
 #include <csignal>
 
-#include "scrnsave/library.h"
-
-namespace sub::scrnsave {
+#include "substitute_frontend.h"
 
 namespace {
 
@@ -16,7 +14,7 @@ void onTerminationSignal(int signal) { terminationSignal = signal; }
 
 }  // namespace
 
-void InstallSignalHandlers() {
+void SubInstallTerminationHandlers(void) {
   if (handlersInstalled) return;
   struct sigaction action{};
   action.sa_handler = onTerminationSignal;
@@ -28,7 +26,7 @@ void InstallSignalHandlers() {
   handlersInstalled = true;
 }
 
-void RestoreSignalHandlers() {
+void SubRestoreTerminationHandlers(void) {
   if (!handlersInstalled) return;
   sigaction(SIGTERM, &previousTerm, nullptr);
   sigaction(SIGINT, &previousInt, nullptr);
@@ -36,8 +34,6 @@ void RestoreSignalHandlers() {
   handlersInstalled = false;
 }
 
-bool TerminationRequested() { return terminationSignal != 0; }
+bool SubTerminationRequested(void) { return terminationSignal != 0; }
 
-void ClearTerminationRequest() { terminationSignal = 0; }
-
-}  // namespace sub::scrnsave
+void SubClearTerminationRequest(void) { terminationSignal = 0; }
