@@ -20,8 +20,19 @@ function(variant_flag target bits scope)
   endif()
 endfunction()
 
+# The system's include path: its own folders, reached as "shell/...",
+# "effects/..." and so on through links in the build tree, and from the
+# substitute platform/include only (through the platform target), so that
+# no system source can include a header of the substitute's internals.
+set(SYSTEM_FOLDERS shell palette effects module resources)
+set(SYSTEM_INCLUDE_DIR ${PROJECT_BINARY_DIR}/system_include)
+file(MAKE_DIRECTORY ${SYSTEM_INCLUDE_DIR})
+foreach(folder ${SYSTEM_FOLDERS})
+  file(CREATE_LINK ${PROJECT_SOURCE_DIR}/${folder} ${SYSTEM_INCLUDE_DIR}/${folder} SYMBOLIC)
+endforeach()
+
 function(saver_variant_options target bits)
-  target_include_directories(${target} PUBLIC ${PROJECT_SOURCE_DIR})
+  target_include_directories(${target} PUBLIC ${SYSTEM_INCLUDE_DIR})
   target_link_libraries(${target} PUBLIC platform)
   variant_flag(${target} ${bits} PUBLIC)
   if(bits STREQUAL MODULE_VARIANT)
