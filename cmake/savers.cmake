@@ -164,3 +164,115 @@ function(add_module)
   # a host loads it.
   target_link_options(${ARG_NAME} PRIVATE LINKER:--no-undefined)
 endfunction()
+
+# ---- One declaration per effect -------------------------------------------------
+# add_effect(NAME e SOURCES ...
+#            [PIECES p ...] [PIECES16 p ...]
+#            PROGRAM32 name [PROGRAM16 name] [MODULE name]
+#            [ENGINE_TESTS src ...] [ENGINE_TESTS16 src ...] [SAVER_TESTS src ...]
+#            [MODULE_TESTS src ...] [GDI_CALL_LOG] [BENCH src ...] [BENCH16]
+#            [ENGINE_PREFIX32 p] [ENGINE_PREFIX16 p] [SAVER_PREFIX p])
+# Everything one effect brings, in its own folder's CMakeLists.txt:
+#   SOURCES       the effect's engine: object libraries effect_<e>32, effect_<e>16
+#                 and, with MODULE, effect_<e>module
+#   PIECES        shared pieces of other effects that every build links
+#                 (add_effect_library: dib_indices, empty_allocate, ...);
+#                 PIECES16 those that the 16-bit saver alone links
+#   PROGRAM32     the 32-bit saver; PROGRAM16 the 16-bit saver; MODULE the
+#                 graphics module library (add_saver, add_module)
+#   ENGINE_TESTS  the engine suite in tests/<e>/, against every saver build
+#                 of the engine (ENGINE_TESTS16: the 16-bit build's own
+#                 sources, when they differ); SAVER_TESTS the saver run by
+#                 the screen-saver library; MODULE_TESTS (in tests/module/)
+#                 the module's suite, called as a host calls it; with
+#                 GDI_CALL_LOG the engine and saver suites log drawing calls
+#   *_PREFIX      the suites' test-name prefixes (defaults <e>32., <e>16.,
+#                 <e>_saver.)
+#   BENCH         the benchmark <e>_bench in bench/<e>/, on the effect canvas
+#                 with the engine as the engine suite links it; BENCH16
+#                 also <e>16_bench against the 16-bit build
+# The declaration fills the global lists SAVER_EFFECTS, SAVER_PROGRAMS32,
+# SAVER_PROGRAMS16 and SAVER_MODULES, which the host, the suites over all
+# savers or all modules, the documentation check and the scripts read.
+set(effect_single_options NAME PROGRAM32 PROGRAM16 MODULE ENGINE_PREFIX32 ENGINE_PREFIX16
+                          SAVER_PREFIX)
+set(effect_list_options SOURCES PIECES PIECES16 ENGINE_TESTS ENGINE_TESTS16 SAVER_TESTS
+                        MODULE_TESTS BENCH)
+function(add_effect)
+  cmake_parse_arguments(ARG "GDI_CALL_LOG;BENCH16" "${effect_single_options}" "${effect_list_options}"
+                        ${ARGN})
+  if(NOT ARG_NAME OR NOT ARG_SOURCES OR NOT ARG_PROGRAM32)
+    message(FATAL_ERROR "add_effect: NAME, SOURCES and PROGRAM32 are required")
+  endif()
+  if(ARG_UNPARSED_ARGUMENTS)
+    message(FATAL_ERROR "add_effect ${ARG_NAME}: unknown arguments ${ARG_UNPARSED_ARGUMENTS}")
+  endif()
+  set(e ${ARG_NAME})
+  get_property(known GLOBAL PROPERTY SAVER_EFFECTS)
+  if(e IN_LIST known)
+    message(FATAL_ERROR "add_effect: ${e} is declared twice")
+  endif()
+  if(ARG_MODULE)
+    add_effect_library(NAME ${e} SOURCES ${ARG_SOURCES} MODULE)
+  else()
+    add_effect_library(NAME ${e} SOURCES ${ARG_SOURCES})
+  endif()
+  set(saver_args EFFECT ${e} PROGRAM32 ${ARG_PROGRAM32} EFFECTS ${e} ${ARG_PIECES})
+  if(ARG_PROGRAM16)
+    list(APPEND saver_args PROGRAM16 ${ARG_PROGRAM16} EFFECTS16 ${ARG_PIECES16})
+  endif()
+  add_saver(${saver_args})
+  if(ARG_MODULE)
+    add_module(NAME ${ARG_MODULE} EFFECTS ${e} ${ARG_PIECES})
+  endif()
+
+  set_property(GLOBAL APPEND PROPERTY SAVER_EFFECTS ${e})
+  set_property(GLOBAL APPEND PROPERTY SAVER_PROGRAMS32 ${ARG_PROGRAM32})
+  if(ARG_PROGRAM16)
+    set_property(GLOBAL APPEND PROPERTY SAVER_PROGRAMS16 ${ARG_PROGRAM16})
+  endif()
+  if(ARG_MODULE)
+    set_property(GLOBAL APPEND PROPERTY SAVER_MODULES ${ARG_MODULE})
+  endif()
+  # What the suites and the other lists need, by effect.
+  foreach(option ${effect_single_options} ${effect_list_options} GDI_CALL_LOG BENCH16)
+    set_property(GLOBAL PROPERTY EFFECT_${e}_${option} "${ARG_${option}}")
+  endforeach()
+  set_property(GLOBAL PROPERTY EFFECT_${e}_DIR ${CMAKE_CURRENT_SOURCE_DIR})
+endfunction()
+
+# effect_property(VAR e option): what add_effect was told for option.
+function(effect_property var e option)
+  get_property(value GLOBAL PROPERTY EFFECT_${e}_${option})
+  set(${var} "${value}" PARENT_SCOPE)
+endfunction()
+
+# saver_programs(VAR): every declared saver program, 32-bit and 16-bit.
+function(saver_programs var)
+  get_property(p32 GLOBAL PROPERTY SAVER_PROGRAMS32)
+  get_property(p16 GLOBAL PROPERTY SAVER_PROGRAMS16)
+  set(${var} ${p32} ${p16} PARENT_SCOPE)
+endfunction()
+
+# effect_saver_objects(VAR e bits): the effect objects of e's saver program
+# of that build (32 or 16).
+function(effect_saver_objects var e bits)
+  effect_property(pieces ${e} PIECES)
+  set(effects ${e} ${pieces})
+  if(bits EQUAL 16)
+    effect_property(pieces16 ${e} PIECES16)
+    list(APPEND effects ${pieces16})
+  endif()
+  effect_objects(objects ${bits} ${effects})
+  set(${var} ${objects} PARENT_SCOPE)
+endfunction()
+
+# program_paths(target program ...): <PROGRAM>_PATH, the program's file, for
+# each program (upper case), and the programs built before target.
+function(program_paths target)
+  foreach(program ${ARGN})
+    string(TOUPPER ${program} name)
+    target_compile_definitions(${target} PRIVATE ${name}_PATH="$<TARGET_FILE:${program}>")
+  endforeach()
+  add_dependencies(${target} ${ARGN})
+endfunction()
