@@ -127,6 +127,8 @@ function(add_saver)
       set(library scrnsave)
     endif()
     target_link_libraries(${program} PRIVATE ${library} palette${bits} platform)
+    savers_install_program(${program})
+    set_property(GLOBAL APPEND PROPERTY SAVERS_SAVER_PROGRAMS ${program})
   endforeach()
 endfunction()
 
@@ -163,12 +165,17 @@ function(add_module)
   # Every symbol the module needs must be there when it is built, not when
   # a host loads it.
   target_link_options(${ARG_NAME} PRIVATE LINKER:--no-undefined)
+  # Installed in a folder of the modules' own, beside the substitute.
+  savers_install_rpath(rpath ${SAVERS_INSTALL_MODULEDIR})
+  set_target_properties(${ARG_NAME} PROPERTIES INSTALL_RPATH "${rpath}")
+  install(TARGETS ${ARG_NAME} LIBRARY DESTINATION ${SAVERS_INSTALL_MODULEDIR})
 endfunction()
 
 # ---- One declaration per effect -------------------------------------------------
 # add_effect(NAME e SOURCES ...
 #            [PIECES p ...] [PIECES16 p ...]
 #            PROGRAM32 name [PROGRAM16 name] [MODULE name]
+#            LABEL text DESCRIPTION text ORDER n
 #            [ENGINE_TESTS src ...] [ENGINE_TESTS16 src ...] [SAVER_TESTS src ...]
 #            [MODULE_TESTS src ...] [GDI_CALL_LOG] [BENCH src ...] [BENCH16]
 #            [ENGINE_PREFIX32 p] [ENGINE_PREFIX16 p] [SAVER_PREFIX p])
@@ -180,6 +187,12 @@ endfunction()
 #                 PIECES16 those that the 16-bit saver alone links
 #   PROGRAM32     the 32-bit saver; PROGRAM16 the 16-bit saver; MODULE the
 #                 graphics module library (add_saver, add_module)
+#   LABEL         the name the X screen-saver daemon's settings show for the
+#                 32-bit saver (the 16-bit saver goes by its program name);
+#                 DESCRIPTION what it draws (dist/: the daemon's
+#                 descriptions and the manual page)
+#   ORDER         where the effect comes in the lists (1, 2, ...): the order
+#                 in which the documentation and the daemon's list show them
 #   ENGINE_TESTS  the engine suite in tests/<e>/, against every saver build
 #                 of the engine (ENGINE_TESTS16: the 16-bit build's own
 #                 sources, when they differ); SAVER_TESTS the saver run by
@@ -195,14 +208,16 @@ endfunction()
 # SAVER_PROGRAMS16 and SAVER_MODULES, which the host, the suites over all
 # savers or all modules, the documentation check and the scripts read.
 set(effect_single_options NAME PROGRAM32 PROGRAM16 MODULE ENGINE_PREFIX32 ENGINE_PREFIX16
-                          SAVER_PREFIX)
+                          SAVER_PREFIX LABEL DESCRIPTION ORDER)
 set(effect_list_options SOURCES PIECES PIECES16 ENGINE_TESTS ENGINE_TESTS16 SAVER_TESTS
                         MODULE_TESTS BENCH)
 function(add_effect)
   cmake_parse_arguments(ARG "GDI_CALL_LOG;BENCH16" "${effect_single_options}" "${effect_list_options}"
                         ${ARGN})
-  if(NOT ARG_NAME OR NOT ARG_SOURCES OR NOT ARG_PROGRAM32)
-    message(FATAL_ERROR "add_effect: NAME, SOURCES and PROGRAM32 are required")
+  if(NOT ARG_NAME OR NOT ARG_SOURCES OR NOT ARG_PROGRAM32 OR NOT ARG_LABEL OR NOT ARG_DESCRIPTION
+     OR NOT ARG_ORDER MATCHES "^[1-9][0-9]?[0-9]?$")
+    message(FATAL_ERROR "add_effect: NAME, SOURCES, PROGRAM32, LABEL, DESCRIPTION and ORDER"
+                        " (1 to 999) are required")
   endif()
   if(ARG_UNPARSED_ARGUMENTS)
     message(FATAL_ERROR "add_effect ${ARG_NAME}: unknown arguments ${ARG_UNPARSED_ARGUMENTS}")
@@ -227,18 +242,42 @@ function(add_effect)
   endif()
 
   set_property(GLOBAL APPEND PROPERTY SAVER_EFFECTS ${e})
-  set_property(GLOBAL APPEND PROPERTY SAVER_PROGRAMS32 ${ARG_PROGRAM32})
-  if(ARG_PROGRAM16)
-    set_property(GLOBAL APPEND PROPERTY SAVER_PROGRAMS16 ${ARG_PROGRAM16})
-  endif()
-  if(ARG_MODULE)
-    set_property(GLOBAL APPEND PROPERTY SAVER_MODULES ${ARG_MODULE})
-  endif()
   # What the suites and the other lists need, by effect.
   foreach(option ${effect_single_options} ${effect_list_options} GDI_CALL_LOG BENCH16)
     set_property(GLOBAL PROPERTY EFFECT_${e}_${option} "${ARG_${option}}")
   endforeach()
   set_property(GLOBAL PROPERTY EFFECT_${e}_DIR ${CMAKE_CURRENT_SOURCE_DIR})
+endfunction()
+
+# order_effects(): once every effect is declared, SAVER_EFFECTS in the
+# effects' ORDER, and the lists of programs and modules in that order.
+function(order_effects)
+  get_property(effects GLOBAL PROPERTY SAVER_EFFECTS)
+  set(keyed)
+  foreach(e ${effects})
+    effect_property(order ${e} ORDER)
+    math(EXPR key "${order} + 1000")
+    list(APPEND keyed ${key}:${e})
+  endforeach()
+  list(SORT keyed)
+  set(ordered)
+  set(programs32)
+  set(programs16)
+  set(modules)
+  foreach(entry ${keyed})
+    string(REGEX REPLACE "^[0-9]+:" "" e ${entry})
+    list(APPEND ordered ${e})
+    effect_property(program32 ${e} PROGRAM32)
+    effect_property(program16 ${e} PROGRAM16)
+    effect_property(module ${e} MODULE)
+    list(APPEND programs32 ${program32})
+    list(APPEND programs16 ${program16})
+    list(APPEND modules ${module})
+  endforeach()
+  set_property(GLOBAL PROPERTY SAVER_EFFECTS ${ordered})
+  set_property(GLOBAL PROPERTY SAVER_PROGRAMS32 ${programs32})
+  set_property(GLOBAL PROPERTY SAVER_PROGRAMS16 ${programs16})
+  set_property(GLOBAL PROPERTY SAVER_MODULES ${modules})
 endfunction()
 
 # effect_property(VAR e option): what add_effect was told for option.

@@ -35,6 +35,9 @@ int screenSaverMain(const char* program, int argc, char** argv) {
     case SubSaverMode::Help:
       std::fputs(usage(program).c_str(), stdout);
       return 0;
+    case SubSaverMode::Version:
+      std::printf("%s (palette-savers) %s\n", program, SAVERS_VERSION);
+      return 0;
     case SubSaverMode::Setup:
       hMainInstance = GetModuleHandle(nullptr);
       return RunSetup(program);

@@ -1,5 +1,8 @@
 // The library's runs: the saver on a display (full screen, in a window of
 // another program, windowed, or as a preview) and the setup dialog.
+#include <cstdlib>
+#include <string>
+
 #include "build_variant.h"
 #include "diagnostics.h"
 #include "dialog/gtk_view.h"
@@ -78,12 +81,20 @@ int runOnBackend(const SubCommandLine& cmd, const char* program) {
   return status;
 }
 
+// Why no display could be had, naming the variable that names it.
+std::string displayProblem() {
+  const char* name = std::getenv("DISPLAY");
+  if (!name || !*name) return "DISPLAY is not set";
+  return std::string("cannot open the X display \"") + name + "\" named by DISPLAY";
+}
+
 }  // namespace
 
 int RunOnDisplay(const SubCommandLine& cmd, const char* program) {
   std::string error;
   if (!SubOpenDisplay(cmd.windowed, cmd.present, SubFindIcon(hMainInstance, ID_APP), &error)) {
-    sub::Report("%s: cannot open the display: %s\n", program, error.c_str());
+    sub::Report("%s: no X display to run on: %s (%s); --headless WxH runs without one\n",
+                program, displayProblem().c_str(), error.c_str());
     return 1;
   }
   const int status = runOnBackend(cmd, program);
@@ -97,7 +108,8 @@ int RunSetup(const char* program) {
   std::string error;
   std::unique_ptr<DialogView> view = DialogCreateGtkView(&error, SubFindIcon(hMainInstance, ID_APP));
   if (!view) {
-    sub::Report("%s: cannot show the setup dialog: %s\n", program, error.c_str());
+    sub::Report("%s: cannot show the setup dialog: %s (%s)\n", program, error.c_str(),
+                displayProblem().c_str());
     return 1;
   }
   DialogSetView(std::move(view));

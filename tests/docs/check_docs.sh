@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # check_docs.sh LIST ROOT: every program of LIST (build/savers.list) in the
-# README's table of savers and in the daemon's programs lines of
-# docs/running.md, every module in docs/running.md.
+# README's table of savers, in the manual page and in the daemon's programs
+# lines of docs/running.md, every module in docs/running.md.
 set -euo pipefail
 list=$1
 root=$2
@@ -11,6 +11,10 @@ missing=0
 for program in $programs32 $programs16; do
   if ! grep -q "\`$program\`" "$root/README.md"; then
     echo "README.md does not name $program"
+    missing=$((missing + 1))
+  fi
+  if ! grep -qw -- "$program" "$root/dist/palette-savers.1.in"; then
+    echo "the manual page does not name $program"
     missing=$((missing + 1))
   fi
   if ! grep -qE "/$program( |\\\\|\$)" "$root/docs/running.md"; then
