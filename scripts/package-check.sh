@@ -34,7 +34,7 @@ dpkg-query -L palette-savers | sort > "$work/files"
 version=$(dpkg-deb -f "$deb" Version)
 
 echo "== the installed programs"
-# Every saver program the build declares (build/savers.list).
+# Every saver program and module the build declares (build/savers.list).
 # shellcheck disable=SC1091
 . "$build/savers.list"
 read -r -a savers <<< "$programs32 $programs16"
@@ -50,7 +50,7 @@ for saver in "${savers[@]}"; do
   grep -q "<screensaver name=\"$saver\"" "/usr/share/xscreensaver/config/$lower.xml" ||
     fail "no description of $saver for the daemon's settings"
 done
-for module in stain pattern plasma cyclic poly; do
+for module in $modules; do
   env -u LD_LIBRARY_PATH modulehost "/usr/lib/palette-savers/modules/$module.so" --headless \
     --size 160x120 --steps 50 --png "$work/$module-module.png"
   [ -s "$work/$module-module.png" ] || fail "the $module module drew nothing"
