@@ -7,13 +7,16 @@
 #include <gtk/gtk.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cmath>
 #include <cstring>
 #include <map>
 #include <string>
 #include <vector>
 
+#include "diagnostics.h"
 #include "dialog/gtk_view_testing.h"
+#include "display/backend.h"
 #include "display/convert.h"
 #include "library_allocations.h"
 #include "resource.h"
@@ -51,6 +54,84 @@ constexpr guint kServeOwnerMs = 5;
 gboolean onServeOwner(gpointer dialog) {
   DialogServeOwner(static_cast<HWND>(dialog));
   return G_SOURCE_CONTINUE;
+}
+
+// A dialog over a window that holds the input (a protected saver's
+// password prompt) takes the keyboard and the pointer over while it is up.
+// It asks for them as soon as its window shows: while the holder has them
+// the answer is a refusal, so the holder is asked to lend them and the
+// dialog asks again (before its window shows, the refusal is another one
+// and the holder keeps them). A grab broken is taken again; at the end the
+// dialog gives the input back to the holder.
+constexpr guint kGrabRetryMs = 20;
+constexpr gint64 kGrabReportAfterUs = 1000 * 1000;
+
+struct InputTakeover {
+  GtkWidget* window = nullptr;
+  bool lent = false;
+  bool held = false;
+  bool reported = false;
+  gint64 wantedSinceUs = 0;
+  guint retry = 0;
+};
+
+gboolean onTakeInput(gpointer data) {
+  auto* t = static_cast<InputTakeover*>(data);
+  if (t->held) return G_SOURCE_CONTINUE;
+  GdkWindow* window = gtk_widget_get_window(t->window);
+  GdkSeat* seat = gdk_display_get_default_seat(gdk_display_get_default());
+  if (!window || !seat) return G_SOURCE_CONTINUE;
+  GdkGrabStatus status =
+      gdk_seat_grab(seat, window, GDK_SEAT_CAPABILITY_ALL, TRUE, nullptr, nullptr, nullptr, nullptr);
+  if (status == GDK_GRAB_ALREADY_GRABBED && !t->lent) {
+    display().lendInput(true);
+    t->lent = true;
+    status = gdk_seat_grab(seat, window, GDK_SEAT_CAPABILITY_ALL, TRUE, nullptr, nullptr, nullptr,
+                           nullptr);
+  }
+  t->held = status == GDK_GRAB_SUCCESS;
+  if (t->held || !t->lent) return G_SOURCE_CONTINUE;  // not shown yet: not wanted yet
+  const gint64 now = g_get_monotonic_time();
+  if (!t->wantedSinceUs) t->wantedSinceUs = now;
+  if (!t->reported && now - t->wantedSinceUs >= kGrabReportAfterUs) {
+    t->reported = true;
+    Report("%s: the password prompt cannot hold the keyboard and the pointer (another program "
+           "holds them); it goes on without",
+           program_invocation_short_name);
+  }
+  return G_SOURCE_CONTINUE;
+}
+
+// As soon as the window shows, not at the next retry: keys typed before
+// the grab would reach the holder, which has no use for them.
+gboolean onMapped(GtkWidget*, GdkEvent*, gpointer data) {
+  onTakeInput(data);
+  return FALSE;
+}
+
+gboolean onGrabBroken(GtkWidget*, GdkEvent*, gpointer data) {
+  auto* t = static_cast<InputTakeover*>(data);
+  t->held = false;
+  t->wantedSinceUs = 0;
+  return FALSE;
+}
+
+void beginTakeover(InputTakeover& t, GtkWidget* window) {
+  t.window = window;
+  g_signal_connect(window, "map-event", G_CALLBACK(onMapped), &t);
+  g_signal_connect(window, "grab-broken-event", G_CALLBACK(onGrabBroken), &t);
+  t.retry = g_timeout_add(kGrabRetryMs, onTakeInput, &t);
+}
+
+void endTakeover(InputTakeover& t) {
+  if (!t.window) return;
+  g_source_remove(t.retry);
+  g_signal_handlers_disconnect_by_data(t.window, &t);
+  if (t.held) gdk_seat_ungrab(gdk_display_get_default_seat(gdk_display_get_default()));
+  // At the server before the holder asks for its grabs again.
+  gdk_display_sync(gdk_display_get_default());
+  if (t.lent) display().lendInput(false);
+  t = InputTakeover{};
 }
 
 struct MessageOf {
@@ -626,9 +707,11 @@ class GtkDialogView : public DialogView {
     // Over a window of the program (the saver under its password prompt):
     // above it, and that window's messages go on meanwhile.
     guint serving = 0;
+    InputTakeover takeover;
     if (DialogOwnerWindow(dialog)) {
       gtk_window_set_keep_above(GTK_WINDOW(d.window), TRUE);
       serving = g_timeout_add(kServeOwnerMs, onServeOwner, dialog);
+      if (display().inputHeld()) beginTakeover(takeover, d.window);
     }
 
     // GTK draws inside its loop, and the font configuration keeps what it
@@ -639,6 +722,7 @@ class GtkDialogView : public DialogView {
       gtk_main_iteration();
     }
     if (serving) g_source_remove(serving);
+    endTakeover(takeover);
 
     for (Shown* s : d.controls) {
       stopRepeat(s);

@@ -55,6 +55,15 @@ int runOnBackend(const SubCommandLine& cmd, const char* program) {
     SurfaceAllocationFailedClear();
     HWND window = CreateSaverWindow(parent, width, height, true);
     if (window) {
+#if VARIANT_SAVER16
+      // A protected saver on the whole screen keeps the input to itself,
+      // so that only its password ends it. A windowed run (for
+      // development) does not, nor a run in another program's window: the
+      // X screen-saver daemon's locker holds the input there.
+      if (cmd.mode == SubSaverMode::Run && !cmd.intoWindow && !cmd.windowed &&
+          PasswordProtected())
+        HoldSaverInput(window, true);
+#endif
       const std::string lost =
           std::string(program) + ": the window the saver draws in is gone; the saver ends\n";
       SubRunMessageLoop(window, lost.c_str(), [](HWND saver) {

@@ -2,7 +2,9 @@
 // the 32-bit library's own window procedure in front of the saver's, and
 // the full-screen or preview window.
 #include "build_variant.h"
+#include "display/backend.h"
 #include "scrnsave/library.h"
+#include "user/window_manager.h"
 #include "winapi.h"
 
 HINSTANCE hMainInstance = nullptr;
@@ -65,6 +67,11 @@ bool RegisterSaverClass() {
 }
 
 void UnregisterSaverClass() { UnregisterClass(kClassName, hMainInstance); }
+
+void HoldSaverInput(HWND window, bool hold) {
+  const Window* w = WindowGet(window);
+  if (w && w->native) display().holdInput(w->native, hold);
+}
 
 HWND CreateSaverWindow(HWND parent, int width, int height, bool visible) {
   const DWORD shown = visible ? WS_VISIBLE : 0;
