@@ -35,7 +35,7 @@ const char kCss[] =
     "checkbutton, radiobutton { min-height: 0; padding: 0; }"
     "combobox button { padding: 0 2px; }"
     "scrollbar { padding: 0; }"
-    "scrollbar slider { min-width: 12px; min-height: 6px; }"
+    "scrollbar slider { min-width: 16px; min-height: 6px; }"
     "frame > border { border-radius: 0; }"
     "textview text { padding: 0 2px; }";
 
@@ -155,6 +155,7 @@ struct Shown {
   GtkAdjustment* adjustment = nullptr;
   bool dragging = false;
   int dragValue = 0;
+  double wheel = 0;  // a smooth wheel's turn not yet a whole notch
   guint repeat = 0;  // the arrow's repeat source
   int repeatCode = 0;
 };
@@ -241,7 +242,22 @@ void syncControl(Shown* s) {
   const ControlState* c = ControlGet(s->control);
   if (!c) return;
   Updating guard;
-  gtk_widget_set_sensitive(s->widget, IsWindowEnabled(s->control));
+  if (c->kind == ControlKind::Edit) {
+    // A disabled edit takes no input and no focus, but its text is what it
+    // shows (the value boxes beside sliders): it reads as a read-only
+    // edit's, not greyed out.
+    const bool enabled = IsWindowEnabled(s->control);
+    const bool readOnly = c->item && (c->item->style & ES_READONLY);
+    gtk_widget_set_sensitive(s->widget, TRUE);
+    gtk_widget_set_can_focus(s->focus, enabled);
+    if (GTK_IS_ENTRY(s->focus)) {
+      gtk_editable_set_editable(GTK_EDITABLE(s->focus), enabled && !readOnly);
+    } else {
+      gtk_text_view_set_editable(GTK_TEXT_VIEW(s->focus), enabled && !readOnly);
+    }
+  } else {
+    gtk_widget_set_sensitive(s->widget, IsWindowEnabled(s->control));
+  }
   const std::string text = ControlText(s->control);
   switch (c->kind) {
     case ControlKind::PushButton:
@@ -327,7 +343,16 @@ void onRadioToggled(GtkToggleButton* button, gpointer data) {
 
 void onEntryChanged(GtkEditable* editable, gpointer data) {
   if (updating) return;
-  DialogUserEditText(static_cast<Shown*>(data)->control, gtk_entry_get_text(GTK_ENTRY(editable)));
+  Shown* s = static_cast<Shown*>(data);
+  // An item picked from a combo box's list is written into its field
+  // before the combo box reports the pick; typing has unset the combo
+  // box's item by the time the field reports it. So a field that changes
+  // while an item is picked shows the pick, which onComboChanged reports
+  // with its text: reporting it as typing would put the manager's
+  // selection (none yet) back before the pick is seen.
+  if (GTK_IS_COMBO_BOX(s->widget) && gtk_combo_box_get_active(GTK_COMBO_BOX(s->widget)) >= 0)
+    return;
+  DialogUserEditText(s->control, gtk_entry_get_text(GTK_ENTRY(editable)));
 }
 
 void onComboChanged(GtkComboBox* combo, gpointer data) {
@@ -406,6 +431,44 @@ gboolean onScrollRelease(GtkWidget*, GdkEventButton*, gpointer data) {
   if (IsWindow(s->control)) scrollAction(s, SB_ENDSCROLL, 0);
   if (Shown* again = shownOf(s->control)) syncControl(again);
   return FALSE;
+}
+
+void onScrollStyle(GtkWidget* bar, gpointer) {
+  gtk_range_set_slider_size_fixed(GTK_RANGE(bar), TRUE);
+}
+
+// A wheel over a scroll bar (its arrows too): each notch is one arrow
+// step, ended as the arrow's is. The bar's own handling would move the
+// thumb as a drag.
+gboolean onScrollWheel(GtkWidget*, GdkEventScroll* event, gpointer data) {
+  Shown* s = static_cast<Shown*>(data);
+  int notches = 0;
+  switch (event->direction) {
+    case GDK_SCROLL_UP:
+    case GDK_SCROLL_LEFT:
+      notches = -1;
+      break;
+    case GDK_SCROLL_DOWN:
+    case GDK_SCROLL_RIGHT:
+      notches = 1;
+      break;
+    case GDK_SCROLL_SMOOTH: {
+      // A wheel's notch comes as a delta of 1; a touchpad's small deltas
+      // add up to notches. Sideways counts where it is the larger.
+      const double delta =
+          std::abs(event->delta_x) > std::abs(event->delta_y) ? event->delta_x : event->delta_y;
+      s->wheel += delta;
+      notches = static_cast<int>(std::trunc(s->wheel));
+      s->wheel -= notches;
+      break;
+    }
+  }
+  if (s->dragging) return TRUE;  // the thumb is held
+  for (int n = 0; n < std::abs(notches) && IsWindow(s->control); ++n) {
+    scrollAction(s, notches < 0 ? SB_LINELEFT : SB_LINERIGHT, 0);
+    if (IsWindow(s->control)) scrollAction(s, SB_ENDSCROLL, 0);
+  }
+  return TRUE;
 }
 
 gboolean onScrollPress(GtkWidget* widget, GdkEventButton*, gpointer data) {
@@ -560,9 +623,15 @@ GtkWidget* makeWidget(Shown* s, const ControlState& c, const std::string& text) 
       GtkWidget* bar = gtk_scrollbar_new(GTK_ORIENTATION_HORIZONTAL, s->adjustment);
       gtk_widget_set_can_focus(bar, TRUE);
       gtk_widget_set_hexpand(bar, TRUE);
+      // The platform's scroll bars here have no page: the thumb has one
+      // size whatever the range. GTK's scroll bar takes the setting from
+      // its style again at every change of style, so it is made after.
+      gtk_range_set_slider_size_fixed(GTK_RANGE(bar), TRUE);
+      g_signal_connect_after(bar, "style-updated", G_CALLBACK(onScrollStyle), nullptr);
       g_signal_connect(bar, "change-value", G_CALLBACK(onChangeValue), s);
       g_signal_connect(bar, "button-press-event", G_CALLBACK(onScrollPress), s);
       g_signal_connect(bar, "button-release-event", G_CALLBACK(onScrollRelease), s);
+      g_signal_connect(bar, "scroll-event", G_CALLBACK(onScrollWheel), s);
       // The arrow buttons at both ends, which the default theme leaves out.
       GtkWidget* box = gtk_box_new(GTK_ORIENTATION_HORIZONTAL, 0);
       GtkWidget* left = gtk_button_new_with_label("\u25C2");
@@ -570,7 +639,9 @@ GtkWidget* makeWidget(Shown* s, const ControlState& c, const std::string& text) 
       for (GtkWidget* arrow : {left, right}) {
         gtk_style_context_add_class(gtk_widget_get_style_context(arrow), "arrow");
         gtk_widget_set_can_focus(arrow, FALSE);
+        gtk_widget_add_events(arrow, GDK_SCROLL_MASK | GDK_SMOOTH_SCROLL_MASK);
         g_signal_connect(arrow, "released", G_CALLBACK(onArrowReleased), s);
+        g_signal_connect(arrow, "scroll-event", G_CALLBACK(onScrollWheel), s);
       }
       g_signal_connect(left, "pressed", G_CALLBACK(onLeftPressed), s);
       g_signal_connect(right, "pressed", G_CALLBACK(onRightPressed), s);

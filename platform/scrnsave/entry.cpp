@@ -31,6 +31,12 @@ int screenSaverMain(const char* program, int argc, char** argv) {
     sub::Report("%s: %s\n%s", program, error.c_str(), usage(program).c_str());
     return 2;
   }
+  // The display's options hold for the setup dialog as for a run (the
+  // colour-depth notice reads the depth); a headless run sets its own.
+  if (!cmd.headless) {
+    if (cmd.displayBitsGiven) SubSetDisplayBits(cmd.headlessOptions.displayBits);
+    if (cmd.minTimerGiven) SubSetMinimumTimerPeriod(cmd.headlessOptions.minTimerMs);
+  }
   switch (cmd.mode) {
     case SubSaverMode::Help:
       std::fputs(usage(program).c_str(), stdout);
@@ -70,8 +76,6 @@ int screenSaverMain(const char* program, int argc, char** argv) {
   }
   hMainInstance = GetModuleHandle(nullptr);
   if (cmd.headless) return SubRunSaverHeadless(cmd.headlessOptions);
-  if (cmd.displayBitsGiven) SubSetDisplayBits(cmd.headlessOptions.displayBits);
-  if (cmd.minTimerGiven) SubSetMinimumTimerPeriod(cmd.headlessOptions.minTimerMs);
   return RunOnDisplay(cmd, program);
 }
 

@@ -3,6 +3,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <cstdio>
 #include <thread>
 
 // Last: X11's macros (None, Bool, Status) would break the headers above.
@@ -12,58 +13,60 @@
 namespace {
 
 constexpr const char* kOpenbox = "/usr/bin/openbox";
+constexpr int kStartTimeoutMs = 20000;
 
 using Clock = std::chrono::steady_clock;
 
-// The window a property of type WINDOW on w names; 0 when there is none.
-::Window WindowProperty(::Display* x, ::Window w, const char* name) {
-  Atom type = None;
+// Whether a window manager has taken the display's first screen: the
+// selection that only the screen's window manager owns, and the check
+// window it announces on the root once it has taken over.
+bool Managed(Display* x) {
+  char selection[32];
+  snprintf(selection, sizeof(selection), "WM_S%d", DefaultScreen(x));
+  if (XGetSelectionOwner(x, XInternAtom(x, selection, False)) == 0) return false;
+  Atom type = 0;
   int format = 0;
   unsigned long items = 0, after = 0;
   unsigned char* data = nullptr;
-  ::Window named = 0;
-  if (XGetWindowProperty(x, w, XInternAtom(x, name, False), 0, 1, False, XA_WINDOW, &type,
-                         &format, &items, &after, &data) == Success &&
-      data && items == 1 && format == 32)
-    named = static_cast<::Window>(*reinterpret_cast<unsigned long*>(data));
+  const bool announced =
+      XGetWindowProperty(x, DefaultRootWindow(x), XInternAtom(x, "_NET_SUPPORTING_WM_CHECK", False),
+                         0, 1, False, XA_WINDOW, &type, &format, &items, &after,
+                         &data) == Success &&
+      data && items == 1;
   if (data) XFree(data);
-  return named;
+  return announced;
 }
 
 }  // namespace
 
-std::vector<std::string> WindowManager::arguments() {
-  if (access(kOpenbox, X_OK) != 0) return {"/bin/true"};
-  // No session manager to talk to.
-  return {kOpenbox, "--sm-disable"};
-}
+bool HaveOpenbox() { return access(kOpenbox, X_OK) == 0; }
 
-WindowManager::WindowManager(const std::string& display)
-    : manager_(arguments(), {"DISPLAY=" + display}) {
-  if (access(kOpenbox, X_OK) != 0) {
-    unavailable_ = "openbox is not installed";
-    return;
+std::unique_ptr<Process> StartOpenbox(const std::string& display, std::string* error) {
+  auto fail = [error](const std::string& why) {
+    if (error) *error = why;
+    return nullptr;
+  };
+  if (!HaveOpenbox()) return fail("openbox is not installed");
+  Display* x = XOpenDisplay(display.c_str());
+  if (!x) return fail("cannot open the X display " + display);
+  if (Managed(x)) {
+    XCloseDisplay(x);
+    return fail("the display " + display + " has a window manager already");
   }
-  ::Display* x = XOpenDisplay(display.c_str());
-  if (!x) {
-    unavailable_ = "cannot open the X display " + display;
-    return;
-  }
-  // A manager names its check window on the root, and the window names
-  // itself, once it has taken the screen over; openbox then still drops
-  // what it is asked (windows mapped included) until its start is done, so
-  // it is asked until it answers.
-  bool managing = false;
-  for (auto end = Clock::now() + std::chrono::seconds(20);
-       !managing && manager_.running() && Clock::now() < end;) {
-    const ::Window check = WindowProperty(x, DefaultRootWindow(x), "_NET_SUPPORTING_WM_CHECK");
-    managing = check && WindowProperty(x, check, "_NET_SUPPORTING_WM_CHECK") == check &&
-               SyncWithWindowManager(x, 100);
-    if (!managing) std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    manager_.wait(0);
+  // No session manager to register with; the desktop's configuration
+  // stands (a user's own rc.xml would too).
+  auto wm = std::make_unique<Process>(std::vector<std::string>{kOpenbox, "--sm-disable"},
+                                      std::vector<std::string>{"DISPLAY=" + display});
+  const auto end = Clock::now() + std::chrono::milliseconds(kStartTimeoutMs);
+  bool up = false;
+  while (wm->started() && wm->running() && Clock::now() < end) {
+    if ((up = Managed(x) && SyncWithWindowManager(x, 100))) break;
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    wm->wait(0);  // notices an early end
   }
   XCloseDisplay(x);
-  if (!managing) unavailable_ = "openbox did not start: " + manager_.err();
+  if (!up) return fail("openbox did not take the display " + display + ": " + wm->err());
+  return wm;
 }
 
 std::vector<XWindowId> ManagedStack(_XDisplay* x) {
