@@ -13,6 +13,10 @@
 
 namespace sub::gdi {
 
+struct RECT64 {
+  int64_t left, top, right, bottom;
+};
+
 // Paints the union of spans that arrive in any order, row by row: each row
 // keeps the run it has gathered and paints it only when a span arrives that
 // neither overlaps nor touches it, and at the end. The pieces of a wide
@@ -62,6 +66,77 @@ class SpanUnion {
   std::vector<Run>& runs_;
 };
 
+// The rows of a convex quadrilateral band (corners in order), filled as a
+// polygon region fills: an edge counts on the rows from its upper end to
+// just above its lower end, and its crossing is the exact ceiling of its x
+// there, so a row's pixels run from one crossing up to the other. A convex
+// figure has two edges on each of its rows; each keeps its crossing as
+// q = ceil(n / d) and the remainder r = q d - n in [0, d), stepped row by
+// row. Rows are asked for top to bottom.
+class BandWalker {
+ public:
+  explicit BandWalker(const Point64 (&corners)[4]) {
+    for (int i = 0; i < 4; ++i) {
+      const Point64& a = corners[i];
+      const Point64& b = corners[(i + 1) % 4];
+      if (a.y == b.y) continue;
+      const Point64& up = a.y < b.y ? a : b;
+      const Point64& low = a.y < b.y ? b : a;
+      Edge& e = edges_[count_++];
+      e.upper = up.y;
+      e.lower = low.y;
+      e.x0 = up.x;
+      e.dx = low.x - up.x;
+      e.d = low.y - up.y;
+      e.stepQ = static_cast<int64_t>(FloorDiv(e.dx, e.d));
+      e.stepR = e.dx - e.stepQ * e.d;
+      top_ = std::min(top_, up.y);
+      bottom_ = std::max(bottom_, low.y);
+    }
+  }
+  int64_t Top() const { return top_; }
+  int64_t Bottom() const { return bottom_; }
+  // The pixels [x0, x1) of row y; false when it has none.
+  bool Row(int64_t y, int64_t& x0, int64_t& x1) {
+    int64_t lo = INT64_MAX, hi = INT64_MIN;
+    for (int k = 0; k < count_; ++k) {
+      Edge& e = edges_[k];
+      if (y < e.upper || y >= e.lower) continue;
+      if (e.row != y - 1) {
+        // x at row y: x0 + (y - upper) dx / d, as its ceiling.
+        const __int128 n = __int128{e.x0} * e.d + __int128{y - e.upper} * e.dx;
+        const __int128 q = CeilDiv(n, e.d);
+        e.q = static_cast<int64_t>(q);
+        e.r = static_cast<int64_t>(q * e.d - n);
+      } else {
+        e.q += e.stepQ;
+        e.r -= e.stepR;
+        if (e.r < 0) {
+          e.r += e.d;
+          ++e.q;
+        }
+      }
+      e.row = y;
+      lo = std::min(lo, e.q);
+      hi = std::max(hi, e.q);
+    }
+    x0 = lo;
+    x1 = hi;
+    return lo < hi;
+  }
+
+ private:
+  struct Edge {
+    int64_t upper = 0, lower = 0;  // rows [upper, lower)
+    int64_t x0 = 0, dx = 0, d = 0;
+    int64_t q = 0, r = 0, stepQ = 0, stepR = 0;
+    int64_t row = INT64_MIN;  // the row q is the crossing of
+  };
+  Edge edges_[4];
+  int count_ = 0;
+  int64_t top_ = INT64_MAX, bottom_ = INT64_MIN;
+};
+
 // The round end of a pen of width w >= 2, as the platform makes it: the
 // elliptic region of the box [-(w / 2), (w + 1) / 2) on both axes about the
 // end point, so an even width puts the disc's centre half a pixel up and
@@ -74,6 +149,41 @@ inline const std::vector<int64_t>& PenDiscInsets(int width) {
     lastWidth = width;
   }
   return insets;
+}
+
+// The band of the piece from p to q (not of length 0) of a pen of width w:
+// false for a horizontal or vertical piece, whose band is the rectangle
+// rect; true with the quadrilateral's corners otherwise.
+inline bool PieceBand(const Point64& p, const Point64& q, int width, Point64 (&corners)[4], RECT64& rect) {
+  const int64_t dx = q.x - p.x, dy = q.y - p.y, before = width / 2;
+  if (dy == 0) {
+    rect = RECT64{std::min(p.x, q.x), p.y - before, std::max(p.x, q.x), p.y - before + width};
+    return false;
+  }
+  if (dx == 0) {
+    rect = RECT64{p.x - before, std::min(p.y, q.y), p.x - before + width, std::max(p.y, q.y)};
+    return false;
+  }
+  const double length = std::hypot(static_cast<double>(dx), static_cast<double>(dy));
+  const double acrossX = static_cast<double>(width * (dy < 0 ? -dy : dy)) / length;
+  const double acrossY = static_cast<double>(width * (dx < 0 ? -dx : dx)) / length;
+  auto nearest = [](double v) { return static_cast<int64_t>(v + 0.5); };  // v >= 0
+  Point64 narrow{nearest(acrossX / 2), nearest(acrossY / 2)};
+  Point64 wide{nearest((acrossX + 1) / 2), nearest((acrossY + 1) / 2)};
+  if (dx < 0) {
+    narrow.y = -narrow.y;
+    wide.y = -wide.y;
+  }
+  if (dy < 0) {
+    std::swap(narrow, wide);
+    narrow.x = -narrow.x;
+    wide.x = -wide.x;
+  }
+  corners[0] = Point64{p.x - narrow.x, p.y + narrow.y};
+  corners[1] = Point64{p.x + wide.x, p.y - wide.y};
+  corners[2] = Point64{q.x + wide.x, q.y - wide.y};
+  corners[3] = Point64{q.x - narrow.x, q.y + narrow.y};
+  return true;
 }
 
 // A wide stroke along a chain of points, open or closed, as the platform
@@ -102,12 +212,17 @@ void WideChain(P& painter, const Point64* points, size_t count, bool closed, int
     minY = std::min(minY, points[i].y);
     maxY = std::max(maxY, points[i].y);
   }
-  SpanUnion<P> spans(painter, std::max<int64_t>(clip.top, minY - width),
-                     std::min<int64_t>(clip.bottom, maxY + width + 1));
+  // A disc reaches w / 2 rows above its point and w - w / 2 - 1 below; a
+  // band's corners lie at most a pixel further.
+  const int64_t top = std::max<int64_t>(clip.top, minY - before - 1);
+  const int64_t bottom = std::min<int64_t>(clip.bottom, maxY + (width - before) + 1);
+  SpanUnion<P> spans(painter, top, bottom);
   const std::vector<int64_t>& disc = PenDiscInsets(width);
   for (size_t i = 0; i < count; ++i) {
     const Point64& p = points[i];
-    for (int64_t k = 0; k < width; ++k) {
+    const int64_t first = std::max<int64_t>(0, top - (p.y - before));
+    const int64_t last = std::min<int64_t>(width, bottom - (p.y - before));
+    for (int64_t k = first; k < last; ++k) {
       const int64_t inset = disc[static_cast<size_t>(k)];
       if (inset >= 0) spans.Add(p.y - before + k, p.x - before + inset, p.x - before + width - inset);
     }
@@ -116,39 +231,20 @@ void WideChain(P& painter, const Point64* points, size_t count, bool closed, int
   for (size_t i = 0; i < pieces; ++i) {
     const Point64& p = points[i];
     const Point64& q = points[i + 1 == count ? 0 : i + 1];
-    const int64_t dx = q.x - p.x, dy = q.y - p.y;
-    if (dx == 0 && dy == 0) continue;
-    if (dy == 0) {
-      for (int64_t y = p.y - before; y < p.y - before + width; ++y) spans.Add(y, std::min(p.x, q.x), std::max(p.x, q.x));
+    if (p.x == q.x && p.y == q.y) continue;
+    Point64 corners[4];
+    RECT64 rect{0, 0, 0, 0};
+    if (!PieceBand(p, q, width, corners, rect)) {
+      const int64_t y0 = std::max<int64_t>(rect.top, clip.top), y1 = std::min<int64_t>(rect.bottom, clip.bottom);
+      for (int64_t y = y0; y < y1; ++y) spans.Add(y, rect.left, rect.right);
       continue;
     }
-    if (dx == 0) {
-      const int64_t y0 = std::max<int64_t>(std::min(p.y, q.y), clip.top);
-      const int64_t y1 = std::min<int64_t>(std::max(p.y, q.y), clip.bottom);
-      for (int64_t y = y0; y < y1; ++y) spans.Add(y, p.x - before, p.x - before + width);
-      continue;
+    BandWalker band(corners);
+    const int64_t y0 = std::max<int64_t>(band.Top(), clip.top), y1 = std::min<int64_t>(band.Bottom(), clip.bottom);
+    for (int64_t y = y0; y < y1; ++y) {
+      int64_t x0, x1;
+      if (band.Row(y, x0, x1)) spans.Add(y, x0, x1);
     }
-    const double length = std::hypot(static_cast<double>(dx), static_cast<double>(dy));
-    const double acrossX = static_cast<double>(width * (dy < 0 ? -dy : dy)) / length;
-    const double acrossY = static_cast<double>(width * (dx < 0 ? -dx : dx)) / length;
-    auto nearest = [](double v) { return static_cast<int64_t>(v + 0.5); };  // v >= 0
-    Point64 narrow{nearest(acrossX / 2), nearest(acrossY / 2)};
-    Point64 wide{nearest((acrossX + 1) / 2), nearest((acrossY + 1) / 2)};
-    if (dx < 0) {
-      narrow.y = -narrow.y;
-      wide.y = -wide.y;
-    }
-    if (dy < 0) {
-      std::swap(narrow, wide);
-      narrow.x = -narrow.x;
-      wide.x = -wide.x;
-    }
-    const Point64 band[4] = {{p.x - narrow.x, p.y + narrow.y},
-                             {p.x + wide.x, p.y - wide.y},
-                             {q.x + wide.x, q.y - wide.y},
-                             {q.x - narrow.x, q.y + narrow.y}};
-    PolygonSpans(band, 4, ALTERNATE, clip.top, clip.bottom,
-                 [&](int64_t y, int64_t x0, int64_t x1) { spans.Add(y, x0, x1); });
   }
 }
 
