@@ -58,7 +58,7 @@ class SpanUnion {
   };
   // One buffer per thread, kept between calls: a stroke is drawn in one go.
   static std::vector<Run>& Buffer() {
-    thread_local std::vector<Run> buffer;
+    thread_local std::vector<Run> buffer __attribute__((tls_model("initial-exec")));
     return buffer;
   }
   P& painter_;
@@ -69,72 +69,86 @@ class SpanUnion {
 // The rows of a convex quadrilateral band (corners in order), filled as a
 // polygon region fills: an edge counts on the rows from its upper end to
 // just above its lower end, and its crossing is the exact ceiling of its x
-// there, so a row's pixels run from one crossing up to the other. A convex
-// figure has two edges on each of its rows; each keeps its crossing as
+// there, so a row's pixels run from one crossing up to the other. The
+// outline splits at its top and bottom corners into two chains that each
+// cross every row once; each chain's current edge keeps its crossing as
 // q = ceil(n / d) and the remainder r = q d - n in [0, d), stepped row by
-// row. Rows are asked for top to bottom.
+// row. Rows are asked for top to bottom, each at most once.
 class BandWalker {
  public:
   explicit BandWalker(const Point64 (&corners)[4]) {
-    for (int i = 0; i < 4; ++i) {
-      const Point64& a = corners[i];
-      const Point64& b = corners[(i + 1) % 4];
-      if (a.y == b.y) continue;
-      const Point64& up = a.y < b.y ? a : b;
-      const Point64& low = a.y < b.y ? b : a;
-      Edge& e = edges_[count_++];
-      e.upper = up.y;
-      e.lower = low.y;
-      e.x0 = up.x;
-      e.dx = low.x - up.x;
-      e.d = low.y - up.y;
-      e.stepQ = static_cast<int64_t>(FloorDiv(e.dx, e.d));
-      e.stepR = e.dx - e.stepQ * e.d;
-      top_ = std::min(top_, up.y);
-      bottom_ = std::max(bottom_, low.y);
+    int topCorner = 0, bottomCorner = 0;
+    for (int i = 1; i < 4; ++i) {
+      if (corners[i].y < corners[topCorner].y) topCorner = i;
+      if (corners[i].y > corners[bottomCorner].y) bottomCorner = i;
+    }
+    top_ = corners[topCorner].y;
+    bottom_ = corners[bottomCorner].y;
+    for (int side = 0; side < 2; ++side) {
+      Chain& c = chains_[side];
+      const int step = side == 0 ? 1 : 3;  // around one way, or the other
+      for (int i = topCorner; i != bottomCorner; i = (i + step) % 4) {
+        const Point64& up = corners[i];
+        const Point64& low = corners[(i + step) % 4];
+        if (up.y == low.y) continue;  // a horizontal edge crosses no row
+        Edge& e = c.edges[c.count++];
+        e.upper = up.y;
+        e.lower = low.y;
+        e.x0 = up.x;
+        e.dx = low.x - up.x;
+        e.d = low.y - up.y;
+        e.stepQ = static_cast<int64_t>(FloorDiv(e.dx, e.d));
+        e.stepR = e.dx - e.stepQ * e.d;
+      }
     }
   }
   int64_t Top() const { return top_; }
   int64_t Bottom() const { return bottom_; }
-  // The pixels [x0, x1) of row y; false when it has none.
+  // The pixels [x0, x1) of row y in [Top(), Bottom()); false when none.
   bool Row(int64_t y, int64_t& x0, int64_t& x1) {
-    int64_t lo = INT64_MAX, hi = INT64_MIN;
-    for (int k = 0; k < count_; ++k) {
-      Edge& e = edges_[k];
-      if (y < e.upper || y >= e.lower) continue;
-      if (e.row != y - 1) {
-        // x at row y: x0 + (y - upper) dx / d, as its ceiling.
-        const __int128 n = __int128{e.x0} * e.d + __int128{y - e.upper} * e.dx;
-        const __int128 q = CeilDiv(n, e.d);
-        e.q = static_cast<int64_t>(q);
-        e.r = static_cast<int64_t>(q * e.d - n);
-      } else {
-        e.q += e.stepQ;
-        e.r -= e.stepR;
-        if (e.r < 0) {
-          e.r += e.d;
-          ++e.q;
-        }
-      }
-      e.row = y;
-      lo = std::min(lo, e.q);
-      hi = std::max(hi, e.q);
-    }
-    x0 = lo;
-    x1 = hi;
-    return lo < hi;
+    const int64_t a = chains_[0].Crossing(y), b = chains_[1].Crossing(y);
+    x0 = std::min(a, b);
+    x1 = std::max(a, b);
+    return x0 < x1;
   }
 
  private:
   struct Edge {
     int64_t upper = 0, lower = 0;  // rows [upper, lower)
     int64_t x0 = 0, dx = 0, d = 0;
-    int64_t q = 0, r = 0, stepQ = 0, stepR = 0;
-    int64_t row = INT64_MIN;  // the row q is the crossing of
+    int64_t stepQ = 0, stepR = 0;
   };
-  Edge edges_[4];
-  int count_ = 0;
-  int64_t top_ = INT64_MAX, bottom_ = INT64_MIN;
+  struct Chain {
+    Edge edges[3];
+    int count = 0;
+    int current = -1;
+    int64_t row = INT64_MIN;  // the row q is the crossing of
+    int64_t q = 0, r = 0;
+    int64_t Crossing(int64_t y) {
+      int next = current < 0 ? 0 : current;
+      while (next + 1 < count && y >= edges[next].lower) ++next;
+      const Edge& e = edges[next];
+      if (next != current || row != y - 1) {
+        // x at row y: x0 + (y - upper) dx / d, as its ceiling.
+        const __int128 n = __int128{e.x0} * e.d + __int128{y - e.upper} * e.dx;
+        const __int128 c = CeilDiv(n, e.d);
+        q = static_cast<int64_t>(c);
+        r = static_cast<int64_t>(c * e.d - n);
+        current = next;
+      } else {
+        q += e.stepQ;
+        r -= e.stepR;
+        if (r < 0) {
+          r += e.d;
+          ++q;
+        }
+      }
+      row = y;
+      return q;
+    }
+  };
+  Chain chains_[2];
+  int64_t top_ = 0, bottom_ = 0;
 };
 
 // The round end of a pen of width w >= 2, as the platform makes it: the
@@ -142,8 +156,8 @@ class BandWalker {
 // end point, so an even width puts the disc's centre half a pixel up and
 // left of the point. Its row insets are kept while the width is in use.
 inline const std::vector<int64_t>& PenDiscInsets(int width) {
-  thread_local int lastWidth = -1;
-  thread_local std::vector<int64_t> insets;
+  thread_local int lastWidth __attribute__((tls_model("initial-exec"))) = -1;
+  thread_local std::vector<int64_t> insets __attribute__((tls_model("initial-exec")));
   if (width != lastWidth) {
     EllipseInsets(width, width, insets);
     lastWidth = width;
@@ -186,6 +200,67 @@ inline bool PieceBand(const Point64& p, const Point64& q, int width, Point64 (&c
   return true;
 }
 
+// One piece with both its round ends (LineTo): each row is the union of
+// the band's span and the spans of the discs that reach it, painted as it
+// is worked out, with no rows gathered.
+template <class P>
+void WidePiece(P& painter, const Point64& p, const Point64& q, int width, const RECT& clip) {
+  const std::vector<int64_t>& disc = PenDiscInsets(width);
+  const int64_t before = width / 2;
+  Point64 corners[4];
+  RECT64 rect{0, 0, 0, 0};
+  const bool slanted = (p.x != q.x || p.y != q.y) && PieceBand(p, q, width, corners, rect);
+  BandWalker band(corners);
+  const int64_t bandTop = slanted ? band.Top() : rect.top, bandBottom = slanted ? band.Bottom() : rect.bottom;
+  const int64_t pTop = p.y - before, qTop = q.y - before;
+  const int64_t top = std::max<int64_t>(clip.top, std::min({pTop, qTop, bandTop}));
+  const int64_t bottom = std::min<int64_t>(clip.bottom, std::max({pTop + width, qTop + width, bandBottom}));
+  for (int64_t y = top; y < bottom; ++y) {
+    // At most three spans: the band's and the discs'. They nearly always
+    // overlap; pixel rounding can leave one a column apart. Missing ones
+    // start at the far right and are sorted last; all stay in registers.
+    constexpr int64_t kNone = INT64_MAX;
+    int64_t lo0 = kNone, hi0 = 0, lo1 = kNone, hi1 = 0, lo2 = kNone, hi2 = 0;
+    if (y >= bandTop && y < bandBottom) {
+      if (slanted) {
+        int64_t x0, x1;
+        if (band.Row(y, x0, x1)) lo0 = x0, hi0 = x1;
+      } else if (rect.left < rect.right) {
+        lo0 = rect.left, hi0 = rect.right;
+      }
+    }
+    if (y >= pTop && y < pTop + width) {
+      const int64_t inset = disc[static_cast<size_t>(y - pTop)];
+      if (inset >= 0) lo1 = p.x - before + inset, hi1 = p.x - before + width - inset;
+    }
+    if (y >= qTop && y < qTop + width) {
+      const int64_t inset = disc[static_cast<size_t>(y - qTop)];
+      if (inset >= 0) lo2 = q.x - before + inset, hi2 = q.x - before + width - inset;
+    }
+    auto order = [](int64_t& aLo, int64_t& aHi, int64_t& bLo, int64_t& bHi) {
+      if (bLo < aLo) {
+        std::swap(aLo, bLo);
+        std::swap(aHi, bHi);
+      }
+    };
+    order(lo0, hi0, lo1, hi1);
+    order(lo1, hi1, lo2, hi2);
+    order(lo0, hi0, lo1, hi1);
+    if (lo0 == kNone) continue;
+    int64_t runLo = lo0, runHi = hi0;
+    for (const auto& [l, h] : {std::pair{lo1, hi1}, std::pair{lo2, hi2}}) {
+      if (l == kNone) break;
+      if (l <= runHi) {
+        runHi = std::max(runHi, h);
+      } else {
+        painter.Span(y, runLo, runHi);
+        runLo = l, runHi = h;
+      }
+    }
+    painter.Span(y, runLo, runHi);
+  }
+}
+
 // A wide stroke along a chain of points, open or closed, as the platform
 // draws it: a band along every piece of the chain and a disc at every point
 // (the round ends and the round joins of the default geometric pen), all
@@ -206,6 +281,10 @@ void WideChain(P& painter, const Point64* points, size_t count, bool closed, int
   if (count == 0) return;
   const RECT clip = ClipBounds(painter.dc);
   if (clip.left >= clip.right || clip.top >= clip.bottom) return;
+  if (!closed && count <= 2) {
+    WidePiece(painter, points[0], points[count - 1], width, clip);
+    return;
+  }
   const int64_t before = width / 2;  // rows and columns of a disc before its point
   int64_t minY = points[0].y, maxY = points[0].y;
   for (size_t i = 1; i < count; ++i) {
