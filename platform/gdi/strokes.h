@@ -56,9 +56,10 @@ class SpanUnion {
     int64_t lo = 0;
     int64_t hi = 0;
   };
-  // One buffer per thread, kept between calls: a stroke is drawn in one go.
+  // One buffer, kept between calls: a stroke is drawn in one go, and the
+  // substitute's drawing runs on one thread, as its handle table does.
   static std::vector<Run>& Buffer() {
-    thread_local std::vector<Run> buffer __attribute__((tls_model("initial-exec")));
+    static std::vector<Run> buffer;
     return buffer;
   }
   P& painter_;
@@ -156,13 +157,16 @@ class BandWalker {
 // end point, so an even width puts the disc's centre half a pixel up and
 // left of the point. Its row insets are kept while the width is in use.
 inline const std::vector<int64_t>& PenDiscInsets(int width) {
-  thread_local int lastWidth __attribute__((tls_model("initial-exec"))) = -1;
-  thread_local std::vector<int64_t> insets __attribute__((tls_model("initial-exec")));
-  if (width != lastWidth) {
-    EllipseInsets(width, width, insets);
-    lastWidth = width;
+  struct Kept {
+    int width = -1;
+    std::vector<int64_t> insets;
+  };
+  static Kept kept;  // drawing runs on one thread
+  if (width != kept.width) {
+    EllipseInsets(width, width, kept.insets);
+    kept.width = width;
   }
-  return insets;
+  return kept.insets;
 }
 
 // The band of the piece from p to q (not of length 0) of a pen of width w:
