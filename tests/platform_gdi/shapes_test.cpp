@@ -188,7 +188,9 @@ TEST_F(ShapeCase, EllipsesAndRectanglesWithinTheirBoxWithoutItsRightAndBottomEdg
               // The pen paints over the brush's elliptic region; a
               // one-pixel outline runs along the pixels of that region.
               ASSERT_EQ(brush, !pen && InEllipse(x, y, l, t, r, b));
-              if (penWidth <= 1 && pen) ASSERT_TRUE(InEllipse(x, y, l, t, r, b));
+              if (penWidth <= 1 && pen) {
+                ASSERT_TRUE(InEllipse(x, y, l, t, r, b));
+              }
             }
           }
       }
