@@ -15,7 +15,7 @@
 #include <map>
 #include <vector>
 
-#include "host/host.h"
+#include "host.h"
 #include "resource.h"
 #include "substitute.h"
 
