@@ -45,10 +45,17 @@ TEST_F(PolyModule, EveryFigureDrawsItsPaletteDurationShiftAndModeFirst) {
 }
 
 TEST_F(PolyModule, AControlChangeBeforeTheFirstStartStartsNothing) {
+  // Whatever an earlier run left in the engine: no figure starts, so no
+  // palette is made, nothing is drawn and the engine keeps its animator.
+  const PaletteAnimator* animator = polygonEngine.animator;
+  const int objects = SubLiveGdiObjects();
+  const int blocks = SubLiveMemoryBlocks();
   call_.send(MODULE_ALLOCATE);
   for (WORD message = MODULE_CONTROL_CHANGED; message <= 10; ++message) call_.send(message);
   EXPECT_EQ(polygonEngine.started, 0);
-  EXPECT_EQ(polygonEngine.animator, nullptr);
+  EXPECT_EQ(polygonEngine.animator, animator);
+  EXPECT_EQ(SubLiveGdiObjects(), objects);
+  EXPECT_EQ(SubLiveMemoryBlocks(), blocks);
   EXPECT_EQ(LitPixels(), 0);
 }
 
