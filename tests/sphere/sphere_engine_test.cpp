@@ -17,6 +17,7 @@
 #include "tests/sphere/sphere_setup.h"
 #include "tests/support/effect_run.h"
 #include "tests/support/gdi_call_log.h"
+#include "tests/support/golden_picture.h"
 
 namespace {
 
@@ -411,13 +412,6 @@ TEST_F(SphereRun, NextRunCreatesItsAnimatorAgain) {
   StepAt(kStart);
 }
 
-// FNV-1a of the picture's indices.
-uint32_t PictureHash(void) {
-  uint32_t hash = 2166136261u;
-  for (int index : CanvasIndices()) hash = (hash ^ static_cast<uint32_t>(index)) * 16777619u;
-  return hash;
-}
-
 TEST_F(SphereRun, CopiedSpritesShowTheAnimatedEntriesOfTheirDiscs) {
   // An unclipped copy of sprite 0 and of sprite 9 (Size 100) at the
   // top-left: across the middle row the discs run from index 0 (20 x 9) at
@@ -477,11 +471,11 @@ TEST_F(SphereRun, NewImageGrowsOverTheOldPicture) {
   EXPECT_EQ(sphereEngine.endTime, kStart + 1001 + 1000);
 }
 
-TEST_F(SphereRun, SameSeedGivesTheSamePicture) {
+TEST_F(SphereRun, ClippedSecondCopiesOfRandomSizesMatchTheGoldenPicture) {
   // Both builds draw this picture: wedge clips, second copies, random sizes.
   Open({96, 72, 40, 7, 7}, 2024);
   for (DWORD t = 0; t < 25; t++) StepAt(kStart + t);
-  EXPECT_EQ(PictureHash(), 2306944403u);
+  EXPECT_TRUE(PictureMatchesGolden(saverWindow, 2306944403u));
 }
 
 }  // namespace

@@ -16,6 +16,7 @@
 #include "tests/palette/palette_test_support.h"
 #include "tests/support/gdi_call_log.h"
 #include "tests/support/effect_run.h"
+#include "tests/support/golden_picture.h"
 #include "tests/vortex/vortex_setup.h"
 
 namespace {
@@ -364,13 +365,6 @@ TEST_F(VortexRun, RunWithoutAnimatorDrawsOnTheSaverDC) {
   CloseEffectCanvas();
 }
 
-// FNV-1a of the picture's indices.
-uint32_t PictureHash(void) {
-  uint32_t hash = 2166136261u;
-  for (int index : CanvasIndices()) hash = (hash ^ static_cast<uint32_t>(index)) * 16777619u;
-  return hash;
-}
-
 TEST_F(VortexRun, FirstBandCoversOnlyTheScreensCorners) {
   // The first band lies between the half-diagonal and one step less: on a
   // 64 x 48 screen (half-diagonal 40) it covers the corners and nothing
@@ -410,12 +404,12 @@ TEST_F(VortexRun, TwoVertexBandShowsTheSecondPolygonsColour) {
   EXPECT_GT(painted, 0);
 }
 
-TEST_F(VortexRun, SameSeedGivesTheSamePicture) {
+TEST_F(VortexRun, TwelveBandsOfASpiralMatchTheGoldenPicture) {
   // Twelve bands of a "Spiral" vortex. The 16-bit build, whose sines are
   // double precision, draws this picture too.
   Open({64, 48, 35, 120}, 2024);
   for (DWORD t = 0; t < 12; t++) StepAt(kStart + t);
-  EXPECT_EQ(PictureHash(), 2536971427u);
+  EXPECT_TRUE(PictureMatchesGolden(saverWindow, 2536971427u));
 }
 
 }  // namespace
