@@ -474,6 +474,7 @@ TEST_F(CyclicTest, PaletteStepsOncePerTickPeriodHoweverOftenTheStepsCome) {
     SCOPED_TRACE(std::to_string(c.points) + " points, a step every " + std::to_string(c.stepMs) +
                  " ms");
     cyclicEngine = CyclicEngine{};
+    SubSetTick(kStart);
     Open({96, 64, c.points, 30, c.tailLength, 2, 1000, PAL_MODE_RAMP, 0}, 40 + c.points);
     cyclicEngine.mirrored = static_cast<int16_t>(c.mirrored);
     const PaletteAnimator* animator = cyclicEngine.animator;

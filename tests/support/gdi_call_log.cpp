@@ -60,6 +60,7 @@ HGDIOBJ __real__Z12SelectObjectP5HDC__Pv(HDC, HGDIOBJ);
 BOOL __real__Z12DeleteObjectPv(HGDIOBJ);
 void __real__Z11PaletteTickP15PaletteAnimatorj(PaletteAnimator*, uint32_t);
 HBITMAP __real__Z22CreateCompatibleBitmapP5HDC__ii(HDC, int, int);
+HPEN __real__Z9CreatePeniij(int, int, COLORREF);
 
 BOOL __wrap__Z6BitBltP5HDC__iiiiS0_iij(HDC d, int x, int y, int w, int h, HDC s, int xs, int ys,
                                        DWORD rop) {
@@ -109,5 +110,9 @@ void __wrap__Z11PaletteTickP15PaletteAnimatorj(PaletteAnimator* animator, uint32
 HBITMAP __wrap__Z22CreateCompatibleBitmapP5HDC__ii(HDC dc, int width, int height) {
   return Log("CreateCompatibleBitmap", {H(dc), width, height},
              __real__Z22CreateCompatibleBitmapP5HDC__ii(dc, width, height));
+}
+HPEN __wrap__Z9CreatePeniij(int style, int width, COLORREF colour) {
+  return Log("CreatePen", {style, width, (intptr_t)colour},
+             __real__Z9CreatePeniij(style, width, colour));
 }
 }
