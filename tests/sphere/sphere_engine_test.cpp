@@ -310,6 +310,39 @@ TEST_F(SphereRun, StepCopiesASpriteIntoEveryWedgeThroughItsClip) {
   }
 }
 
+TEST_F(SphereRun, SpriteOfAStepIsItsShareOfTheRadiusTimes235TimesTheStride) {
+  // colour = trunc(rho / radius x 235) x stride; the step copies sprite
+  // (colour / 20) mod 10. Many distances, so that some fall where a share
+  // taken of 234 would give another sprite.
+  for (int stride : {1, 3, 7}) {
+    SCOPED_TRACE("stride " + std::to_string(stride));
+    sphereEngine = SphereEngine{};
+    Open({120, 90, 20, 3});
+    sphereEngine.colourStride = static_cast<int16_t>(stride);
+    const float radius = sphereEngine.radius;
+    int telling = 0;  // steps where 234 in place of 235 picks another sprite
+    for (unsigned seed = 1; seed <= 600; seed++) {
+      const float rho = DrawsAfterSeed(seed, 2)[1] * SPHERE_RANDOM_SCALE * radius;
+      const int sprite = (static_cast<int>(rho / radius * 235) * stride / 20) % 10;
+      const int other = (static_cast<int>(rho / radius * 234) * stride / 20) % 10;
+      telling += sprite != other ? 1 : 0;
+      RandomSeed(seed);
+      const std::vector<GdiCall> log = StepAt(kStart);
+      int copies = 0;
+      for (size_t n = 1; n < log.size(); n++) {
+        if (log[n].name != "BitBlt") continue;
+        copies++;
+        ASSERT_EQ(log[n - 1].args,
+                  (std::vector<intptr_t>{H(sphereSprites.memoryDC), H(sphereSprites.sprites[sprite])}))
+            << "seed " << seed;
+      }
+      ASSERT_EQ(copies, 3);
+    }
+    EXPECT_GT(telling, 5);
+    End();
+  }
+}
+
 TEST_F(SphereRun, RandomSizeIsOnePerStepAndAtMostSize) {
   // Size 100: the draws give 10..109, and 100..109 all give 100.
   Open({64, 48, 100, 4, SPHERE_RANDOM_SIZE});
