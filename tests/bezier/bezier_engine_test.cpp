@@ -12,7 +12,31 @@
 #include "effects/bezier/bezier.h"
 #include "substitute.h"
 #include "tests/bezier/bezier_setup.h"
+#include "effects/bezier/bezier_raster.h"
 #include "tests/support/effect_run.h"
+#include "tests/support/palette_pace.h"
+
+// Drawing takes time: while curveMs is not 0, every curve drawn (with
+// PolyBezier in the 32-bit build, with the rasteriser's BezierDrawCubic in
+// the 16-bit one) moves the virtual clock on by curveMs before the effect
+// goes on. The linker routes the program's calls of both through here
+// (CMakeLists.txt).
+static DWORD curveMs = 0;
+
+extern "C" {
+BOOL __real__Z10PolyBezierP5HDC__PK8tagPOINTj(HDC, const POINT*, DWORD);
+int __real__Z15BezierDrawCubicP5HDC__PK18BezierControlPointj(HDC, const BezierControlPoint*,
+                                                              uint32_t);
+BOOL __wrap__Z10PolyBezierP5HDC__PK8tagPOINTj(HDC dc, const POINT* points, DWORD count) {
+  if (curveMs != 0) SubAdvanceTick(curveMs);
+  return __real__Z10PolyBezierP5HDC__PK8tagPOINTj(dc, points, count);
+}
+int __wrap__Z15BezierDrawCubicP5HDC__PK18BezierControlPointj(HDC dc, const BezierControlPoint* points,
+                                                              uint32_t count) {
+  if (curveMs != 0) SubAdvanceTick(curveMs);
+  return __real__Z15BezierDrawCubicP5HDC__PK18BezierControlPointj(dc, points, count);
+}
+}
 
 namespace {
 
@@ -279,6 +303,43 @@ TEST(RotatePoint, TurnsAboutTheOriginAndTruncatesTowardZero) {
 }
 
 // ---- Steps ----------------------------------------------------------------------
+
+TEST_F(BezierTest, PaletteTicksAfterEveryCurveOfEveryCopy) {
+  // Each curve takes a while to draw, and a tick of the picture's period
+  // (30..49 ms) follows every curve of every turned copy: the palette steps
+  // at the first of those ticks past each period. A Ramp scheme shows each
+  // step as a turn of one entry.
+  struct Case {
+    int curves, symmetry;  // (curves + 1) / 2 curves per copy
+    DWORD curveMs;
+    int steps;
+  } cases[] = {{3, 5, 50, 10}, {1, 1, 50, 60}, {5, 3, 20, 30}, {20, 2, 7, 40}, {2, 32, 3, 4}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.curves) + " curves, " + std::to_string(c.symmetry) +
+                 " copies, " + std::to_string(c.curveMs) + " ms a curve");
+    bezierEngine = BezierEngine{};
+    SubSetTick(kStart);
+    Start({160, 120, c.curves, c.symmetry, 100, 2, 1000, PAL_MODE_RAMP, 0}, 70 + c.curves);
+    const PaletteAnimator* animator = bezierEngine.animator;
+    ASSERT_EQ(animator->rotating, 1);
+    const uint32_t period = static_cast<uint32_t>(bezierEngine.tickPeriodMs);
+    ASSERT_GE(period, 30u);
+    ASSERT_LE(period, 49u);
+    const RampTables atStart = TablesOf(animator);
+    std::vector<uint32_t> ticks;  // one after each curve
+    const int perStep = c.symmetry * ((c.curves + 1) / 2);
+    for (int k = 1; k <= c.steps * perStep; k++) ticks.push_back(kStart + k * c.curveMs);
+    const int expected = StepsOfTicks(animator->nextTickTime, period, ticks);
+    curveMs = c.curveMs;
+    Steps(c.steps);
+    curveMs = 0;
+    ASSERT_EQ(GetTickCount(), ticks.back());
+    ASSERT_GT(expected, 1);
+    ASSERT_LT(expected, PAL_ENTRY_COUNT);
+    EXPECT_EQ(TurnShown(atStart), expected);
+    End();
+  }
+}
 
 TEST_F(BezierTest, PenColourSweepsUpAndDownOneIndexPerStep) {
   Start({.width = 40, .height = 30, .penWidth = 0});
