@@ -457,6 +457,52 @@ TEST(BezierRasteriser, InterpolationGivesThe25PointsOfTheCubicWithExactEnds) {
   }
 }
 
+TEST(BezierRasteriser, EachInterpolationIsFormedInExtendedPrecisionAndStoredAsAFloat) {
+  // Every value of the construction is (1/24 as a float) x (a x P + b x Q)
+  // formed in extended precision and rounded to a float once; formed in
+  // single precision it would land on a neighbouring float now and then.
+  const BezierControlPoint curves[][4] = {
+      {{10, 20}, {200, -40}, {-150, 300}, {90, 75}},
+      {{-5, -9}, {-300, 1000}, {1919, -1079}, {-3, -77}},
+      {{-32768, 32767}, {32767, -32768}, {12345, 54}, {-1, 1}},
+      {{333, 777}, {-1001, 4097}, {8191, -3}, {65, 129}},
+  };
+  int telling = 0;  // values that single precision would round otherwise
+  for (const auto& p : curves) {
+    SCOPED_TRACE(std::to_string(p[0].x) + "," + std::to_string(p[0].y));
+    for (int j = 0; j <= BEZIER_STEPS; j++) {
+      const float a = static_cast<float>(24 - j), b = static_cast<float>(j);
+      float ex[4], ey[4], fx[4], fy[4];
+      for (int k = 0; k < 4; k++) {
+        ex[k] = fx[k] = static_cast<float>(p[k].x);
+        ey[k] = fy[k] = static_cast<float>(p[k].y);
+      }
+      const long double scale = 0.041666668f;
+      for (int m = 3; m >= 1; m--) {
+        for (int k = 0; k < m; k++) {
+          ex[k] = static_cast<float>(scale * (static_cast<long double>(a) * ex[k] +
+                                              static_cast<long double>(b) * ex[k + 1]));
+          ey[k] = static_cast<float>(scale * (static_cast<long double>(a) * ey[k] +
+                                              static_cast<long double>(b) * ey[k + 1]));
+          volatile float sx = a * fx[k], tx = b * fx[k + 1], ux = sx + tx;
+          volatile float sy = a * fy[k], ty = b * fy[k + 1], uy = sy + ty;
+          fx[k] = 0.041666668f * ux;
+          fy[k] = 0.041666668f * uy;
+          telling += (fx[k] != ex[k]) + (fy[k] != ey[k]);
+          fx[k] = ex[k];  // go on from the same values
+          fy[k] = ey[k];
+        }
+      }
+      BezierFloatPoint buffer[4];
+      for (int k = 0; k < 4; k++) buffer[k] = {static_cast<float>(p[k].x), static_cast<float>(p[k].y)};
+      BezierInterpolate(buffer, a, b, 3);
+      ASSERT_EQ(buffer[0].x, ex[0]) << "j " << j;
+      ASSERT_EQ(buffer[0].y, ey[0]) << "j " << j;
+    }
+  }
+  EXPECT_GT(telling, 10);
+}
+
 TEST(BezierRasteriser, InterpolationOfALineIsTheWeightedMeanInSinglePrecision) {
   // Degree 1: one step of the construction, (a x P0 + b x P1) / 24.
   BezierFloatPoint buffer[2] = {{0.0f, 24.0f}, {24.0f, -48.0f}};
