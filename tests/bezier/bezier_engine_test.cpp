@@ -1,7 +1,8 @@
 // The Bezier hooks driven directly on a window of the substitute: the draws
 // of a picture's start and their order, the bouncing points, the turning of
-// points, the pen's colour sweep, the tail's start and its path, the end of
-// a picture and of a run; and the curve rasteriser's points.
+// points, the pen's colour sweep, the palette's pace, the tail's start and
+// its path, the end of a picture and of a run; and the curve rasteriser's
+// points and precision.
 #include <gtest/gtest.h>
 
 #include <cmath>

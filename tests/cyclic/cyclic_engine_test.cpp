@@ -1,8 +1,9 @@
 // The Cyclic hooks driven directly on a window of the substitute, on the
-// virtual clock: the starting phases, the draws of a new figure in their
-// order, lifetimes and speeds per Spasticity, the colour sweep, when the
-// eraser starts and what it follows, the pulsing pen, the end of a figure,
-// arrays that cannot be had, and a clean end.
+// virtual clock: the starting phases, the points' motion over many moves,
+// the draws of a new figure in their order, lifetimes and speeds per
+// Spasticity, the colour sweep, when the eraser starts and what it follows,
+// the pulsing pen, the palette's pace, the end of a figure, arrays that
+// cannot be had, and a clean end.
 #include <gtest/gtest.h>
 
 #include <algorithm>

@@ -1,6 +1,6 @@
 // The Poly module: the palette draws of every figure, control changes
-// before the first start and during a run, and an end that leaves the
-// host's device context alone.
+// before the first start and during a run, an end that leaves the host's
+// device context alone, and the precision of its turned copies.
 #include <gtest/gtest.h>
 
 #include <cmath>

@@ -1,7 +1,7 @@
 // The Polygon hooks driven directly on a window of the substitute: the
 // draws of a figure's start and their order, the box, the bouncing
-// vertices, random play, the brush's colour sweep, the end of a figure and
-// of a run.
+// vertices, random play, the brush's colour sweep, the palette's pace, the
+// end of a figure and of a run.
 #include <gtest/gtest.h>
 
 #include <cstring>

@@ -1,7 +1,7 @@
 // The Sphere hooks on a window of the substitute, on the virtual clock: the
 // sprite palette, the sprites and their discs, the values and draws of an
-// image, the type bits, the copies of a step with their clips and
-// positions, the next image, runs without a palette or an animator, and a
+// image, the type bits, the copies of a step with their clips, positions
+// and sprites, the next image, runs without a palette or an animator, and a
 // clean end.
 #include <gtest/gtest.h>
 

@@ -1,8 +1,8 @@
 // The Star field's hooks on a window of the substitute, on the virtual
-// clock: the field's draws in their order, the colour of each step, the
-// moving eye, the spins, a star that passes behind the eye, the dots with
-// the palette off, a camera or palette that cannot be had, and the end of a
-// run that leaves its picture.
+// clock: the field's draws in their order, the colour and pen of each step,
+// the moving eye, the spins, a star that passes behind the eye, the
+// palette's pace, the dots with the palette off, a camera or palette that
+// cannot be had, and the end of a run that leaves its picture.
 #include <gtest/gtest.h>
 
 #include <cmath>

@@ -1,6 +1,6 @@
 // The Vortex hooks on a window of the substitute, on the virtual clock: the
 // values a vortex takes and the order of its draws, the ring's colours and
-// its twist, the bands and their draw order, the hold and the restart, the
+// its twist (in each build's precision), the bands and their draw order, the hold and the restart, the
 // palette renewed for every vortex, a run without an animator and a clean
 // end.
 #include <gtest/gtest.h>
