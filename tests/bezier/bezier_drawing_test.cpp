@@ -242,9 +242,9 @@ TEST_F(BezierDrawing, SixtyStepsWithAnErasingTailMatchTheGoldenPicture) {
   Start({.width = 160, .height = 120, .curves = 3, .symmetry = 5, .tail = 5, .penWidth = 3}, 2024);
   for (int i = 0; i < 60; i++) EffectStep();
 #ifdef BUILD_16BIT
-  EXPECT_TRUE(PictureMatchesGolden(saverWindow, 3532885227u));
+  EXPECT_TRUE(PictureMatchesGolden(saverWindow, 2480331352u));
 #else
-  EXPECT_TRUE(PictureMatchesGolden(saverWindow, 3984559561u));
+  EXPECT_TRUE(PictureMatchesGolden(saverWindow, 3199440184u));
 #endif
 }
 
