@@ -5,14 +5,21 @@
 # 20 s after a 2 s start. Not a test: the figures depend on the machine.
 #   scripts/present-cpu.sh [WxH ...]        default 1920x1080 3840x2160
 # Environment: SECONDS_PER_RUN (20), PRESENT (framebuffer; auto or gl),
-# SAVERS (the programs in build/bin; default the nine 32-bit savers).
+# SAVERS (the programs in build/bin; default every 32-bit saver the build
+# declares, from build/savers.list).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 sizes=("$@")
 [ ${#sizes[@]} -gt 0 ] || sizes=(1920x1080 3840x2160)
 seconds=${SECONDS_PER_RUN:-20}
 present=${PRESENT:-framebuffer}
-read -r -a savers <<< "${SAVERS:-stain32 pattern32 plasma32 cyclic32 star32 sphere32 vortex32 bezier32 polygon32}"
+if [ -z "${SAVERS:-}" ]; then
+  [ -f build/savers.list ] || { echo "no build/savers.list: build first" >&2; exit 1; }
+  # shellcheck disable=SC1091
+  . build/savers.list
+  SAVERS=$programs32
+fi
+read -r -a savers <<< "$SAVERS"
 ticks=$(getconf CLK_TCK)
 config=$(mktemp -d)
 trap 'rm -rf "$config"' EXIT

@@ -18,24 +18,22 @@
 #include "tests/support/palette_pace.h"
 
 // Drawing takes time: while curveMs is not 0, every curve drawn (with
-// PolyBezier in the 32-bit build, with the rasteriser's BezierDrawCubic in
-// the 16-bit one) moves the virtual clock on by curveMs before the effect
-// goes on. The linker routes the program's calls of both through here
-// (CMakeLists.txt).
+// PolyBezier in the 32-bit build; in the 16-bit one by the rasteriser, which
+// begins every curve with MoveTo) moves the virtual clock on by curveMs
+// before the effect goes on. The linker routes the program's calls of both
+// through here (tests/CMakeLists.txt).
 static DWORD curveMs = 0;
 
 extern "C" {
-BOOL __real__Z10PolyBezierP5HDC__PK8tagPOINTj(HDC, const POINT*, DWORD);
-int __real__Z15BezierDrawCubicP5HDC__PK18BezierControlPointj(HDC, const BezierControlPoint*,
-                                                              uint32_t);
-BOOL __wrap__Z10PolyBezierP5HDC__PK8tagPOINTj(HDC dc, const POINT* points, DWORD count) {
+BOOL __real_PolyBezier(HDC, const POINT*, DWORD);
+DWORD __real_MoveTo(HDC, int, int);
+BOOL __wrap_PolyBezier(HDC dc, const POINT* points, DWORD count) {
   if (curveMs != 0) SubAdvanceTick(curveMs);
-  return __real__Z10PolyBezierP5HDC__PK8tagPOINTj(dc, points, count);
+  return __real_PolyBezier(dc, points, count);
 }
-int __wrap__Z15BezierDrawCubicP5HDC__PK18BezierControlPointj(HDC dc, const BezierControlPoint* points,
-                                                              uint32_t count) {
+DWORD __wrap_MoveTo(HDC dc, int x, int y) {
   if (curveMs != 0) SubAdvanceTick(curveMs);
-  return __real__Z15BezierDrawCubicP5HDC__PK18BezierControlPointj(dc, points, count);
+  return __real_MoveTo(dc, x, y);
 }
 }
 
@@ -90,11 +88,11 @@ ExpectedStart PredictStart(const BezierSetup& s, unsigned seed) {
   ExpectedStart e;
   PaletteAnimator* probe = PaletteCreate(saverDC);
   probe->durationMs = s.durationSec * 1000;
-  probe->shifted = static_cast<PAL_INT>(s.shifted);
+  probe->shifted = static_cast<VARIANT_INT>(s.shifted);
   RandomSeed(seed);
   e.endTime = GetTickCount() + static_cast<uint32_t>(RandomNext() % 40) * 1000u + 10000u;
   e.speed = RandomNext() % (s.penWidth / 3 + 5) + 2;
-  PaletteSetMode(probe, static_cast<PAL_INT>(s.mode), probe->shifted);
+  PaletteSetMode(probe, static_cast<VARIANT_INT>(s.mode), probe->shifted);
   PaletteSetRampDecay(probe, 0.6f, 0.2f);
   e.frequencyRange = RandomNext() % (s.curves + 10) + 6;
   PaletteSetFrequencyRange(probe, static_cast<int16_t>(e.frequencyRange));
@@ -241,8 +239,8 @@ TEST_F(BezierTest, PointsBounceAtTheBoundsLowerInclusiveUpperExclusive) {
     SCOPED_TRACE(std::to_string(c.x) + "," + std::to_string(c.y));
     bezierEngine.speed = static_cast<int16_t>(c.speed);
     bezierEngine.pointCount = 1;
-    BezierPoint p[1] = {{static_cast<BEZIER_INT>(c.x), static_cast<BEZIER_INT>(c.y)}};
-    BezierPoint v[1] = {{static_cast<BEZIER_INT>(c.dx), static_cast<BEZIER_INT>(c.dy)}};
+    BezierPoint p[1] = {{static_cast<VARIANT_INT>(c.x), static_cast<VARIANT_INT>(c.y)}};
+    BezierPoint v[1] = {{static_cast<VARIANT_INT>(c.dx), static_cast<VARIANT_INT>(c.dy)}};
     BezierMovePoints(p, v);
     EXPECT_EQ(p[0].x, c.movedX);
     EXPECT_EQ(v[0].x, c.dirX);
@@ -291,9 +289,9 @@ TEST(RotatePoint, TurnsAboutTheOriginAndTruncatesTowardZero) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(std::to_string(c.x) + "," + std::to_string(c.y) + " by " + std::to_string(c.angle));
-    BezierPoint p = {static_cast<BEZIER_INT>(c.x), static_cast<BEZIER_INT>(c.y)};
+    BezierPoint p = {static_cast<VARIANT_INT>(c.x), static_cast<VARIANT_INT>(c.y)};
     RotatePoint(&p, c.angle);
-#ifdef BUILD_16BIT
+#if VARIANT_16BIT
     EXPECT_EQ(p.x, c.x16);
     EXPECT_EQ(p.y, c.y16);
 #else

@@ -122,7 +122,7 @@ TEST_F(VortexRun, DivisorFollowsScale) {
   OpenEffectCanvas(VortexSetup{64, 48}.canvas());
   for (const Case& c : cases) {
     SCOPED_TRACE("scale " + std::to_string(c.scale));
-    effectSettings.value2 = static_cast<EFFECT_INT>(c.scale);
+    effectSettings.value2 = static_cast<VARIANT_INT>(c.scale);
     for (unsigned seed : {1u, 2u, 3u, 99u}) {
       RandomSeed(seed);
       EffectStart();
@@ -266,7 +266,7 @@ TEST_F(VortexRun, RingTwistsInItsBuildsPrecisionAllTheWayIn) {
   // A whole vortex, band by band, against the model in this build's
   // precision; the model in the other build's precision parts from it on
   // the way, so a build that computes in the other precision shows.
-#ifdef BUILD_16BIT
+#if VARIANT_16BIT
   const bool inDouble = true;
 #else
   const bool inDouble = false;
