@@ -1,5 +1,6 @@
 # cmake -DBUILD_DIR=<build> -P scripts/suite_list.cmake
-# Prints one line per test program that ctest knows with more than one test:
+# Prints one line per GoogleTest program that ctest knows with more than one
+# test (a test that ctest runs as "<program> --gtest_filter=..."):
 #   <lock>|<working directory>|<program>|<environment, ';'-separated>
 # <lock> is the program's RESOURCE_LOCK ("" when it has none). The programs
 # come from `ctest -N -V`, their properties from ctest's JSON listing, read
@@ -18,12 +19,13 @@ if(NOT status EQUAL 0)
   message(FATAL_ERROR "ctest --show-only failed in ${BUILD_DIR}")
 endif()
 
-# "<number>: Test command: <program> ..." for every test, numbered from 1.
-string(REGEX MATCHALL "[0-9]+: Test command: [^ \n]+" commands "${listing}")
+# "<number>: Test command: <program> "--gtest_filter=..." ..." for every
+# GoogleTest test, numbered from 1 as in the JSON listing.
+string(REGEX MATCHALL "[0-9]+: Test command: [^ \n]+ \"--gtest_filter=" commands "${listing}")
 set(programs "")
 foreach(line IN LISTS commands)
-  string(REGEX REPLACE "^([0-9]+): Test command: (.*)$" "\\1" number "${line}")
-  string(REGEX REPLACE "^([0-9]+): Test command: (.*)$" "\\2" program "${line}")
+  string(REGEX REPLACE "^([0-9]+): Test command: ([^ ]+) .*$" "\\1" number "${line}")
+  string(REGEX REPLACE "^([0-9]+): Test command: ([^ ]+) .*$" "\\2" program "${line}")
   string(MAKE_C_IDENTIFIER "${program}" key)
   if(NOT DEFINED count_${key})
     list(APPEND programs "${program}")

@@ -105,7 +105,7 @@ TEST(PolyModuleRotatePoint, TurnsWithTheSixteenBitSaversPrecision) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(std::to_string(c.x) + "," + std::to_string(c.y));
-    BezierPoint p = {static_cast<BEZIER_INT>(c.x), static_cast<BEZIER_INT>(c.y)};
+    BezierPoint p = {static_cast<VARIANT_INT>(c.x), static_cast<VARIANT_INT>(c.y)};
     RotatePoint(&p, c.angle);
     EXPECT_EQ(p.x, c.x16);
     EXPECT_EQ(p.y, c.y16);
@@ -122,7 +122,7 @@ TEST(PolyModuleRotatePoint, TurnsWithTheSixteenBitSaversPrecision) {
       const double cf = static_cast<float>(c), sf = static_cast<float>(s);
       for (int x = -320; x <= 320; x += 40) {
         for (int y = -240; y <= 240; y += 30) {
-          BezierPoint p = {static_cast<BEZIER_INT>(x), static_cast<BEZIER_INT>(y)};
+          BezierPoint p = {static_cast<VARIANT_INT>(x), static_cast<VARIANT_INT>(y)};
           RotatePoint(&p, angle);
           const int x16 = static_cast<int>(x * cf + y * s), y16 = static_cast<int>(y * cf - x * sf);
           const int x32 = static_cast<int>(x * c + y * s), y32 = static_cast<int>(y * c - x * s);
