@@ -56,6 +56,14 @@ gboolean onServeOwner(gpointer dialog) {
   return G_SOURCE_CONTINUE;
 }
 
+// How often a dialog looks whether the program was asked to end.
+constexpr guint kServeEndMs = 20;
+
+gboolean onServeEnd(gpointer dialog) {
+  DialogServeEndRequest(static_cast<HWND>(dialog));
+  return G_SOURCE_CONTINUE;
+}
+
 // A dialog over a window that holds the input (a protected saver's
 // password prompt) takes the keyboard and the pointer over while it is up.
 // It asks for them as soon as its window shows: while the holder has them
@@ -137,11 +145,13 @@ void endTakeover(InputTakeover& t) {
 struct MessageOf {
   GtkDialog* box;
   HWND dialog;
+  bool overWindow;  // the dialog is over a window of the program
 };
 
 gboolean onWatchOwner(gpointer data) {
   auto* message = static_cast<MessageOf*>(data);
-  if (DialogEnded(message->dialog)) gtk_dialog_response(message->box, GTK_RESPONSE_CLOSE);
+  if ((message->overWindow && DialogEnded(message->dialog)) || DialogEndRequested())
+    gtk_dialog_response(message->box, GTK_RESPONSE_CLOSE);
   return G_SOURCE_CONTINUE;
 }
 
@@ -784,6 +794,7 @@ class GtkDialogView : public DialogView {
       serving = g_timeout_add(kServeOwnerMs, onServeOwner, dialog);
       if (display().inputHeld()) beginTakeover(takeover, d.window);
     }
+    const guint ending = g_timeout_add(kServeEndMs, onServeEnd, dialog);
 
     // GTK draws inside its loop, and the font configuration keeps what it
     // loads there; the manager's side of the user's actions is checked for
@@ -793,6 +804,7 @@ class GtkDialogView : public DialogView {
       gtk_main_iteration();
     }
     if (serving) g_source_remove(serving);
+    g_source_remove(ending);
     endTakeover(takeover);
 
     for (Shown* s : d.controls) {
@@ -873,15 +885,15 @@ class GtkDialogView : public DialogView {
                                             text);
     gtk_window_set_title(GTK_WINDOW(box), caption);
     // A message of a dialog that ends meanwhile (its owner window went away
-    // under a password prompt) goes with it.
-    MessageOf watched{GTK_DIALOG(box), owner};
-    const guint watch =
-        DialogOwnerWindow(owner) ? g_timeout_add(kServeOwnerMs, onWatchOwner, &watched) : 0;
+    // under a password prompt) goes with it, and so does one shown when the
+    // program is asked to end.
+    MessageOf watched{GTK_DIALOG(box), owner, DialogOwnerWindow(owner) != nullptr};
+    const guint watch = g_timeout_add(kServeOwnerMs, onWatchOwner, &watched);
     {
       LibraryAllocations drawing;
       gtk_dialog_run(GTK_DIALOG(box));
     }
-    if (watch) g_source_remove(watch);
+    g_source_remove(watch);
     gtk_widget_destroy(box);
     return IDOK;
   }

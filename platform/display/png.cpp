@@ -14,6 +14,7 @@
 #include <string>
 
 #include "gdi/screen.h"
+#include "temp_files.h"
 
 namespace sub {
 namespace {
@@ -158,10 +159,11 @@ bool WriteSurfacePng(const Surface& surface, const char* path) {
     } else {
       state->rowBuffer.resize(static_cast<size_t>(surface.width) * 3);
     }
+    RemoveStaleTemporaries(target);
     std::string temp;
     int fd = -1;
     for (int attempt = 0; attempt < 100 && fd < 0; ++attempt) {
-      temp = target + ".tmp" + std::to_string(getpid()) + "-" + std::to_string(attempt);
+      temp = TempFileName(target, attempt);
       // 0666 through the umask, as any newly created file.
       fd = open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
       if (fd < 0 && errno != EEXIST) return false;

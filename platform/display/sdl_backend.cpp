@@ -128,6 +128,12 @@ class SdlBackend final : public DisplayBackend {
     videoOpen_ = true;
     // After SDL_Init, which installs an error handler of its own.
     haveX11_ = x11::Open();
+    if (haveX11_) {
+      if (const char* why = x11::UnsupportedVisual()) {
+        if (error) *error = why;
+        return false;
+      }
+    }
 
     int mx = 0, my = 0;
     SDL_GetGlobalMouseState(&mx, &my);
@@ -196,10 +202,13 @@ class SdlBackend final : public DisplayBackend {
         w->window = SDL_CreateWindow(placement.title.c_str(), x, y, width, height,
                                      flags | SDL_WINDOW_OPENGL);
         std::string why;
-        if (w->window) w->gl = GlPresenter::Create(w->window, &why);
-        if (w->window && !w->gl) {
+        if (w->window)
+          w->gl = GlPresenter::Create(w->window, &why);
+        else
+          why = SDL_GetError();  // no OpenGL window at all: no GLX on the display, say
+        if (!w->gl) {
           Report("no OpenGL presentation (%s); the framebuffer instead", why.c_str());
-          SDL_DestroyWindow(w->window);
+          if (w->window) SDL_DestroyWindow(w->window);
           w->window = nullptr;
         }
       }

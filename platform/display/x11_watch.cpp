@@ -130,6 +130,23 @@ bool HasDirectRendering() {
          XQueryExtension(connection, "DRI2", &opcode, &event, &error);
 }
 
+const char* UnsupportedVisual() {
+  if (!connection) return nullptr;
+  const Visual* visual = DefaultVisual(connection, DefaultScreen(connection));
+  if (!visual) return nullptr;
+  switch (visual->c_class) {
+    case PseudoColor:
+    case GrayScale:
+    case StaticColor:
+    case StaticGray:
+      return "the X display keeps its colours in a colour map (an indexed visual of "
+             "8 bits or fewer), which this program cannot draw on; run the X server with "
+             "a TrueColor screen of 16 bits or more (Xvfb: -screen 0 WxHx24)";
+    default:
+      return nullptr;
+  }
+}
+
 void Watch(unsigned long id) {
   if (!connection) return;
   if (std::find(watched.begin(), watched.end(), id) == watched.end()) watched.push_back(id);
@@ -155,33 +172,36 @@ std::vector<Change> Poll() {
     badWindows.clear();
     return changes;
   }
-  while (XPending(connection) > 0) {
+  // One change per window, however many notices came: only its last size
+  // matters, and a window that is gone has no size at all. (A window
+  // resized hundreds of times and then destroyed would otherwise be
+  // resized in turn for each notice before its end is seen.)
+  auto changeOf = [&changes](unsigned long id) -> Change& {
+    for (Change& c : changes)
+      if (c.id == id) return c;
+    changes.push_back(Change{});
+    changes.back().id = id;
+    return changes.back();
+  };
+  const int queued = XPending(connection);
+  for (int i = 0; i < queued; ++i) {
     XEvent event;
     XNextEvent(connection, &event);
     if (event.type == DestroyNotify) {
-      Change c;
-      c.id = event.xdestroywindow.window;
-      c.destroyed = true;
-      changes.push_back(c);
+      changeOf(event.xdestroywindow.window).destroyed = true;
     } else if (event.type == ConfigureNotify) {
-      Change c;
-      c.id = event.xconfigure.window;
+      Change& c = changeOf(event.xconfigure.window);
       c.width = event.xconfigure.width;
       c.height = event.xconfigure.height;
-      changes.push_back(c);
     }
   }
-  for (unsigned long id : badWindows) {
-    if (std::find(watched.begin(), watched.end(), id) == watched.end()) continue;
-    Change c;
-    c.id = id;
-    c.destroyed = true;
-    changes.push_back(c);
-  }
+  for (unsigned long id : badWindows) changeOf(id).destroyed = true;
   badWindows.clear();
   std::erase_if(changes, [](const Change& c) {
     return std::find(watched.begin(), watched.end(), c.id) == watched.end();
   });
+  for (Change& c : changes)
+    if (c.destroyed) c.width = c.height = 0;
   return changes;
 }
 

@@ -31,6 +31,11 @@ unsigned long RootWindowId();
 // OpenGL on the display can only be software.
 bool HasDirectRendering();
 
+// Why the screen's default visual cannot show the savers' pictures: an
+// indexed visual (8-bit PseudoColor, say) keeps its colours in a colour
+// map, and SDL's window surface shows nothing there. Null when it can.
+const char* UnsupportedVisual();
+
 // Asks for the structure events (resize, destroy) of a window.
 void Watch(unsigned long id);
 void Unwatch(unsigned long id);
@@ -41,7 +46,8 @@ struct Change {
   int width = 0;
   int height = 0;
 };
-// What happened to watched windows since the last call.
+// What happened to watched windows since the last call: one change per
+// window, destroyed or else its last size.
 std::vector<Change> Poll();
 
 }  // namespace sub::x11

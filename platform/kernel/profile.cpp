@@ -18,8 +18,12 @@
 // byte-order mark and a missing final newline. The new file is written to
 // a temporary file in the same folder, flushed and renamed over the old one,
 // so a reader (or a crash) sees either the old file or the new one, never
-// half of each; writers of one folder take turns.
+// half of each; writers of one folder take turns. A batch of writes (one
+// command of a dialog) is put in place with one rename per file: see
+// profile_batch.h. A write on its own is a batch of one.
 #include <algorithm>
+#include <memory>
+#include <optional>
 #include <cstdint>
 #include <cstring>
 #include <string>
@@ -27,6 +31,8 @@
 #include <unordered_set>
 #include <vector>
 
+#include "diagnostics.h"
+#include "kernel/profile_batch.h"
 #include "kernel/profile_internal.h"
 #include "win_kernel.h"
 
@@ -249,6 +255,13 @@ class ReadCache {
     path_ = path;
     reusable_ = result == profile::ReadResult::Read && !profile::StampIsRecent(stamp_);
   }
+  // Makes text, the contents a batch is about to give the file at path,
+  // the current file, for this call only.
+  void useText(const std::string& path, const std::string& text) {
+    drop();
+    text_ = text;
+    path_ = path;
+  }
   void drop() {
     path_.clear();
     text_.clear();
@@ -358,6 +371,11 @@ ReadCache& cache() {
   return *c;
 }
 
+// The contents an open batch is about to give the file at path (links
+// followed); null when no batch changes it.
+const std::string* pendingText(const std::string& path);
+bool batchOpen();
+
 // Makes the named file the cache's current one; false when the name
 // resolves nowhere.
 bool useFile(LPCSTR fileName) {
@@ -365,6 +383,13 @@ bool useFile(LPCSTR fileName) {
   if (!profile::Resolve(fileName, where)) {
     cache().drop();
     return false;
+  }
+  if (batchOpen()) {
+    const std::string target = profile::FollowLinks(where.path);
+    if (const std::string* pending = pendingText(target)) {
+      cache().useText(target, *pending);
+      return true;
+    }
   }
   cache().use(where.path);
   return true;
@@ -564,6 +589,140 @@ bool editedText(const std::string& text, std::string_view sectionName, LPCSTR ke
   return out != text;
 }
 
+// One write as it was asked, to be made again on a newer version of the
+// file.
+struct Edit {
+  std::string section;
+  std::optional<std::string> key;
+  std::optional<std::string> value;
+};
+
+// A file that a batch changes: the writes so far, the contents they give
+// the version of the file they were made on, and those contents staged
+// beside it.
+struct PendingFile {
+  std::string path;     // links followed
+  std::string shownAs;  // as the program named it
+  std::vector<Edit> edits;
+  std::string text;
+  bool baseExists = false;
+  profile::FileStamp base;
+  profile::StagedFile staged;
+};
+
+struct Batch {
+  std::vector<std::unique_ptr<PendingFile>> files;
+  bool failed = false;
+};
+
+std::vector<Batch>& batches() {
+  static auto* open = new std::vector<Batch>;  // outlives every static that may write
+  return *open;
+}
+
+bool batchOpen() { return !batches().empty(); }
+
+PendingFile* pendingIn(Batch& batch, const std::string& path) {
+  for (auto& f : batch.files)
+    if (f->path == path) return f.get();
+  return nullptr;
+}
+
+const std::string* pendingText(const std::string& path) {
+  // The innermost batch that changes the file has its newest contents.
+  for (auto b = batches().rbegin(); b != batches().rend(); ++b)
+    if (const PendingFile* f = pendingIn(*b, path)) return &f->text;
+  return nullptr;
+}
+
+bool applyEdit(std::string& text, const Edit& e) {
+  std::string out;
+  const std::string_view section = e.section;
+  const std::string_view keyName = e.key ? std::string_view(*e.key) : std::string_view();
+  if (!editedText(text, section, e.key ? e.key->c_str() : nullptr, keyName,
+                  e.value ? e.value->c_str() : nullptr, out))
+    return false;
+  text = std::move(out);
+  return true;
+}
+
+// Why a file may not take these contents; null when it may.
+const char* contentsRefused(const std::string& text) {
+  // A larger file would no longer be read: every setting would be lost.
+  if (text.size() > profile::kMaxFileBytes) return "the settings would grow past 16 MiB";
+  return nullptr;
+}
+
+bool refuseWrite(const std::string& shownAs, const char* why) {
+  sub::Report("%s: %s; nothing is written to it\n", shownAs.c_str(), why);
+  return false;
+}
+
+// Checks one write against the file (or the batch's contents of it) and
+// stages the result; false when the write cannot be made.
+bool stageWrite(Batch& batch, const profile::ProfilePath& where, const std::string& path,
+                Edit edit) {
+  PendingFile* file = pendingIn(batch, path);
+  std::string text;
+  profile::FileStamp stamp;
+  profile::ReadResult read = profile::ReadResult::Read;
+  if (!file) {
+    // A file we cannot read is never overwritten: its contents would be
+    // lost. That holds for one that is not a regular file or too large.
+    read = profile::ReadWholeFile(path, text, stamp, where.path);
+    if (read != profile::ReadResult::Read && read != profile::ReadResult::Missing) return false;
+    if (const char* why = profile::ReplacementRefused(path)) return refuseWrite(where.path, why);
+  } else {
+    text = file->text;
+  }
+  if (!applyEdit(text, edit)) return true;  // it changes nothing
+  if (const char* why = contentsRefused(text)) return refuseWrite(where.path, why);
+  if (!file) {
+    auto made = std::make_unique<PendingFile>();
+    made->path = path;
+    made->shownAs = where.path;
+    made->baseExists = read == profile::ReadResult::Read;
+    made->base = stamp;
+    file = made.get();
+    batch.files.push_back(std::move(made));
+  }
+  if (!file->staged.active()) {
+    // The first write to the Windows directory makes it.
+    if (!where.windowsDir.empty() && path.rfind(where.windowsDir + "/", 0) == 0 &&
+        !profile::MakeDirectories(where.windowsDir))
+      return false;
+    if (!file->staged.create(path)) return false;
+  }
+  // Written now, so that a full disk fails this write rather than the
+  // batch's end.
+  if (!file->staged.write(text)) return false;
+  file->text = std::move(text);
+  file->edits.push_back(std::move(edit));
+  return true;
+}
+
+// Puts one file of a batch in place under the writers' lock. When another
+// writer replaced the file since the batch read it, the batch's writes are
+// made again on the new version, so that neither loses a key.
+bool commitFile(PendingFile& file) {
+  const profile::WriteLock lock(file.path);
+  if (!lock.held()) return false;
+  profile::FileStamp now;
+  const bool exists = profile::StampOfPath(file.path, now);
+  if (exists == file.baseExists && (!exists || now == file.base)) return file.staged.commit();
+  std::string text;
+  profile::FileStamp stamp;
+  const profile::ReadResult read = profile::ReadWholeFile(file.path, text, stamp, file.shownAs);
+  if (read != profile::ReadResult::Read && read != profile::ReadResult::Missing) return false;
+  if (const char* why = profile::ReplacementRefused(file.path))
+    return refuseWrite(file.shownAs, why);
+  bool changed = false;
+  for (const Edit& e : file.edits) changed = applyEdit(text, e) || changed;
+  if (!changed) return true;
+  if (const char* why = contentsRefused(text)) return refuseWrite(file.shownAs, why);
+  return file.staged.write(text) && file.staged.commit();
+}
+
 BOOL writeString(LPCSTR section, LPCSTR key, LPCSTR value, LPCSTR fileName) {
   const std::string_view sectionName = trim(section);
   const std::string_view keyName = key ? trim(key) : std::string_view();
@@ -579,24 +738,23 @@ BOOL writeString(LPCSTR section, LPCSTR key, LPCSTR value, LPCSTR fileName) {
   // A link is written through: its target gets the new contents.
   const std::string path = profile::FollowLinks(where.path);
   cache().drop();
-  for (bool madeFolder = false;;) {
-    // Read, change and replace under the lock, so that a second writer
-    // reads what the first one wrote.
-    const profile::WriteLock lock(path);
-    std::string text, out;
-    profile::FileStamp stamp;
-    // A file we cannot read is never overwritten: its contents would be
-    // lost. That holds for one that is not a regular file or too large.
-    const profile::ReadResult read = profile::ReadWholeFile(path, text, stamp, where.path);
-    if (read != profile::ReadResult::Read && read != profile::ReadResult::Missing) return FALSE;
-    if (!editedText(text, sectionName, key, keyName, value, out)) return TRUE;
-    if (lock.held()) return profile::ReplaceFile(path, out) ? TRUE : FALSE;
-    // No folder to lock: the first write to the Windows directory makes
-    // it, then reads again under the lock.
-    if (madeFolder || where.windowsDir.empty() || !profile::MakeDirectories(where.windowsDir))
-      return FALSE;
-    madeFolder = true;
+  Edit edit;
+  edit.section.assign(sectionName);
+  if (key) edit.key.emplace(keyName);
+  if (value) edit.value.emplace(value);
+
+  const bool alone = !batchOpen();
+  if (alone) sub::ProfileBatchBegin();
+  Batch& batch = batches().back();
+  bool ok = false;
+  try {
+    ok = !batch.failed && stageWrite(batch, where, path, std::move(edit));
+  } catch (const std::bad_alloc&) {
+    ok = false;  // nothing of it was staged
   }
+  if (!ok) batch.failed = true;
+  if (alone) ok = sub::ProfileBatchEnd();
+  return ok ? TRUE : FALSE;
 }
 
 }  // namespace
@@ -614,3 +772,31 @@ BOOL WritePrivateProfileString(LPCSTR section, LPCSTR key, LPCSTR value, LPCSTR 
     return FALSE;  // nothing was replaced
   }
 }
+
+namespace sub {
+
+void ProfileBatchBegin() { batches().emplace_back(); }
+
+bool ProfileBatchEnd() {
+  if (batches().empty()) return false;
+  Batch batch = std::move(batches().back());
+  batches().pop_back();
+  cache().drop();
+  if (batch.failed) return false;  // the staged files go with the batch
+  bool ok = true;
+  for (auto& file : batch.files) {
+    bool put = false;
+    try {
+      put = commitFile(*file);
+    } catch (const std::bad_alloc&) {
+      put = false;
+    }
+    if (!put) {
+      sub::Report("%s: cannot be written; it keeps what it held\n", file->shownAs.c_str());
+      ok = false;
+    }
+  }
+  return ok;
+}
+
+}  // namespace sub

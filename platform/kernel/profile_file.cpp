@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstring>
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
@@ -17,6 +18,7 @@
 #include "diagnostics.h"
 #include "kernel/profile_internal.h"
 #include "kernel/profile_testing.h"
+#include "temp_files.h"
 
 namespace sub {
 namespace {
@@ -80,10 +82,10 @@ FileStamp stampOf(const struct stat& st) {
 }
 
 // One line per file and reason, however often the file is read.
-void warnOnce(const std::string& path, const char* why) {
+void warnOnce(const std::string& path, const std::string& why) {
   static std::set<std::string> warned;
   if (!warned.insert(path + '\n' + why).second) return;
-  sub::Report("%s: %s; its settings are not read\n", path.c_str(), why);
+  sub::Report("%s: %s; its settings are not read\n", path.c_str(), why.c_str());
 }
 
 const char* refusal(const struct stat& st) {
@@ -175,9 +177,15 @@ ReadResult ReadWholeFile(const std::string& path, std::string& text, FileStamp& 
   const std::string& name = shownAs.empty() ? path : shownAs;
   // Look before opening: opening a FIFO waits for a writer, and opening a
   // device may do something of its own.
+  // What cannot be read is warned about as what is refused is: either way
+  // the defaults are all the program gets.
+  auto failed = [&name](int error) {
+    warnOnce(name, (std::string("cannot be read (") + std::strerror(error) + ")").c_str());
+    return ReadResult::Failed;
+  };
   struct stat st {};
   if (stat(path.c_str(), &st) != 0)
-    return errno == ENOENT || errno == ENOTDIR ? ReadResult::Missing : ReadResult::Failed;
+    return errno == ENOENT || errno == ENOTDIR ? ReadResult::Missing : failed(errno);
   if (const char* why = refusal(st)) {
     warnOnce(name, why);
     return ReadResult::Refused;
@@ -185,10 +193,11 @@ ReadResult ReadWholeFile(const std::string& path, std::string& text, FileStamp& 
   // What was looked at may have been swapped before the open: the open
   // never waits, and what it opened is checked again.
   const int fd = open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-  if (fd < 0) return errno == ENOENT ? ReadResult::Missing : ReadResult::Failed;
+  if (fd < 0) return errno == ENOENT ? ReadResult::Missing : failed(errno);
   if (fstat(fd, &st) != 0) {
+    const int error = errno;
     close(fd);
-    return ReadResult::Failed;
+    return failed(error);
   }
   if (const char* why = refusal(st)) {
     close(fd);
@@ -197,6 +206,7 @@ ReadResult ReadWholeFile(const std::string& path, std::string& text, FileStamp& 
   }
   stamp = stampOf(st);
   ReadResult result = ReadResult::Read;
+  int readError = 0;
   try {
     text.reserve(static_cast<size_t>(st.st_size));
     char buffer[65536];
@@ -213,14 +223,17 @@ ReadResult ReadWholeFile(const std::string& path, std::string& text, FileStamp& 
       } else if (n == 0) {
         break;
       } else if (errno != EINTR) {
+        readError = errno;
         result = ReadResult::Failed;
         break;
       }
     }
   } catch (const std::bad_alloc&) {
+    readError = ENOMEM;
     result = ReadResult::Failed;
   }
   close(fd);
+  if (result == ReadResult::Failed) failed(readError);
   if (result != ReadResult::Read) {
     text.clear();
     text.shrink_to_fit();
@@ -265,21 +278,30 @@ WriteLock::~WriteLock() {
   if (fd_ >= 0) close(fd_);  // closing lets the lock go
 }
 
-bool ReplaceFile(const std::string& path, std::string_view text) {
+const char* ReplacementRefused(const std::string& path) {
+  struct stat st {};
+  if (stat(path.c_str(), &st) != 0) return nullptr;
+  // The platform's read-only attribute holds for every user: so does a
+  // file that no one may write, even for root, who may write anything.
+  if ((st.st_mode & 0222) == 0 || access(path.c_str(), W_OK) != 0) return "read-only";
+  return nullptr;
+}
+
+bool StagedFile::create(const std::string& path) {
+  discard();
+  RemoveStaleTemporaries(path);
   struct stat old {};
   const bool hadFile = stat(path.c_str(), &old) == 0;
-  std::string temp;
   int fd = -1;
   if (!failsAt(ProfileWriteStage::CreateTemp)) {
     for (int attempt = 0; attempt < 100 && fd < 0; ++attempt) {
-      temp = path + ".tmp" + std::to_string(getpid()) + "-" + std::to_string(attempt);
+      temp_ = TempFileName(path, attempt);
       // 0666 through the umask, as any newly created file.
-      fd = open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+      fd = open(temp_.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
       if (fd < 0 && errno != EEXIST) break;
     }
   }
   if (fd < 0) return false;
-
   if (hadFile) {
     // The new file is the old one's: the same owner, then the same mode
     // (a change of owner may clear the set-id bits). Best effort: only
@@ -288,22 +310,54 @@ bool ReplaceFile(const std::string& path, std::string_view text) {
     [[maybe_unused]] int ignored = fchown(fd, old.st_uid, old.st_gid);
     ignored = fchmod(fd, old.st_mode & 07777);
   }
-  bool ok = writeAll(fd, text);
-  if (ok && (failsAt(ProfileWriteStage::Sync) || fsync(fd) != 0)) ok = false;
-  if (close(fd) != 0) ok = false;
-  if (ok && (failsAt(ProfileWriteStage::Rename) || rename(temp.c_str(), path.c_str()) != 0))
+  path_ = path;
+  fd_ = fd;
+  return true;
+}
+
+bool StagedFile::write(std::string_view text) {
+  if (fd_ < 0) return false;
+  const bool ok = lseek(fd_, 0, SEEK_SET) == 0 && ftruncate(fd_, 0) == 0 && writeAll(fd_, text);
+  if (!ok) discard();
+  return ok;
+}
+
+bool StagedFile::commit() {
+  if (fd_ < 0) return false;
+  bool ok = !failsAt(ProfileWriteStage::Sync) && fsync(fd_) == 0;
+  if (close(fd_) != 0) ok = false;
+  fd_ = -1;
+  if (ok && (failsAt(ProfileWriteStage::Rename) || rename(temp_.c_str(), path_.c_str()) != 0))
     ok = false;
   if (!ok) {
-    unlink(temp.c_str());
+    unlink(temp_.c_str());
+    temp_.clear();
     return false;
   }
+  temp_.clear();
   // Make the rename itself durable.
-  const int dirFd = open(folderOf(path).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  const int dirFd = open(folderOf(path_).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   if (dirFd >= 0) {
     fsync(dirFd);
     close(dirFd);
   }
   return true;
+}
+
+void StagedFile::discard() {
+  if (fd_ >= 0) {
+    close(fd_);
+    fd_ = -1;
+  }
+  if (!temp_.empty()) {
+    unlink(temp_.c_str());
+    temp_.clear();
+  }
+}
+
+bool ReplaceFile(const std::string& path, std::string_view text) {
+  StagedFile staged;
+  return staged.create(path) && staged.write(text) && staged.commit();
 }
 
 }  // namespace sub::profile

@@ -77,10 +77,40 @@ class WriteLock {
   int fd_ = -1;
 };
 
-// Replaces the file at path (links already followed) with text: a
-// temporary file in the same folder with the old file's owner and mode,
-// written, flushed and renamed over it. On failure the temporary file is
-// removed and the old file is left as it was.
+// Why a write may not replace the file at path (links already followed):
+// it is read-only (no write permission for anyone, or none for this
+// process), so the platform refuses the write; null when it may, or when
+// there is no file.
+const char* ReplacementRefused(const std::string& path);
+
+// The new contents of the file at path (links already followed), until
+// they are put in place: a temporary file in the same folder with the old
+// file's owner and mode. Destroying it unfinished removes it.
+class StagedFile {
+ public:
+  StagedFile() = default;
+  ~StagedFile() { discard(); }
+  StagedFile(const StagedFile&) = delete;
+  StagedFile& operator=(const StagedFile&) = delete;
+
+  bool active() const { return fd_ >= 0; }
+  // Makes the temporary file (stale ones of dead writers go first).
+  bool create(const std::string& path);
+  // Makes text its whole contents. On failure it is removed.
+  bool write(std::string_view text);
+  // Flushes it and renames it over the file; the rename is made durable.
+  // On failure it is removed and the old file is left as it was.
+  bool commit();
+  void discard();
+
+ private:
+  std::string path_, temp_;
+  int fd_ = -1;
+};
+
+// Replaces the file at path (links already followed) with text: a staged
+// file, written, flushed and renamed over it. On failure the temporary
+// file is removed and the old file is left as it was.
 bool ReplaceFile(const std::string& path, std::string_view text);
 
 }  // namespace sub::profile

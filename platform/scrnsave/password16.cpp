@@ -53,6 +53,19 @@ bool sodiumReady() {
   return ready;
 }
 
+// The cost a hash asks of its check is at most what this library gives
+// the hashes it makes: a larger one would hold the prompt for minutes (and
+// the saver with it) before any answer, so it is not a hash of ours.
+bool costWithinOurs(const char* value) {
+  unsigned long memoryKiB = 0, passes = 0, lanes = 0;
+  int end = 0;
+  const int read = std::sscanf(value + std::strlen(crypto_pwhash_STRPREFIX), "v=%*u$m=%lu,t=%lu,p=%lu$%n",
+                               &memoryKiB, &passes, &lanes, &end);
+  if (read != 3 || end == 0) return false;
+  return memoryKiB <= crypto_pwhash_MEMLIMIT_INTERACTIVE / 1024 &&
+         passes <= crypto_pwhash_OPSLIMIT_INTERACTIVE && lanes == 1;
+}
+
 Stored readStored(char (&value)[kStoredBufferBytes]) {
   GetPrivateProfileString(screenSaverKeyName, passwordValueName, "", value, sizeof(value),
                           iniFileName);
@@ -64,7 +77,8 @@ Stored readStored(char (&value)[kStoredBufferBytes]) {
   if (!sodiumReady() || std::strncmp(value, crypto_pwhash_STRPREFIX,
                                      std::strlen(crypto_pwhash_STRPREFIX)) != 0 ||
       crypto_pwhash_str_needs_rehash(value, crypto_pwhash_OPSLIMIT_INTERACTIVE,
-                                     crypto_pwhash_MEMLIMIT_INTERACTIVE) < 0)
+                                     crypto_pwhash_MEMLIMIT_INTERACTIVE) < 0 ||
+      !costWithinOurs(value))
     return Stored::Damaged;
   return Stored::Hash;
 }

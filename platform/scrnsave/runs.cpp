@@ -10,6 +10,7 @@
 #include "substitute.h"
 #include "substitute_frontend.h"
 #include "substitute_scrnsave.h"
+#include "user/dialog_manager.h"
 #include "user/window_manager.h"
 
 namespace sub::scrnsave {
@@ -114,16 +115,22 @@ int RunOnDisplay(const SubCommandLine& cmd, const char* program) {
 // The setup request: dialog 2003 on the current display, after
 // RegisterDialogClasses.
 int RunSetup(const char* program) {
+  // A termination signal ends the dialog as Cancel does, once the command
+  // being handled (OK, say) is done, and the program ends as a run does.
+  SubClearTerminationRequest();
+  SubInstallTerminationHandlers();
   std::string error;
   std::unique_ptr<DialogView> view = DialogCreateGtkView(&error, SubFindIcon(hMainInstance, ID_APP));
   if (!view) {
+    SubRestoreTerminationHandlers();
     sub::Report("%s: cannot show the setup dialog: %s (%s)\n", program, error.c_str(),
                 displayProblem().c_str());
     return 1;
   }
   DialogSetView(std::move(view));
+  DialogSetEndRequest(SubTerminationRequested);
   int status = 0;
-  if (RegisterDialogClasses(hMainInstance)) {
+  if (RegisterDialogClasses(hMainInstance) && !SubTerminationRequested()) {
     const INT_PTR result = DialogBox(hMainInstance, MAKEINTRESOURCE(DLG_SCRNSAVECONFIGURE),
                                      nullptr, ScreenSaverConfigureDialog);
     if (result == -1) {
@@ -131,6 +138,8 @@ int RunSetup(const char* program) {
       status = 1;
     }
   }
+  DialogSetEndRequest(nullptr);
+  SubRestoreTerminationHandlers();
   DialogSetView(nullptr);
   return status;
 }

@@ -94,6 +94,17 @@ HWND DialogOwnerWindow(HWND dialog);
 // with 0.
 void DialogServeOwner(HWND dialog);
 
+// ---- An end asked from outside -----------------------------------------------
+// The program is asked to end (a termination signal): requested, set by the
+// screen-saver library, says so. The view of a modal dialog calls
+// DialogServeEndRequest every few milliseconds; once the end is requested
+// it closes the dialog as Cancel does (with 0 when the procedure leaves it
+// open), though never while one of its commands is being handled: what
+// that command writes is put in place first. A message box closes too.
+void DialogSetEndRequest(bool (*requested)());
+bool DialogEndRequested();
+void DialogServeEndRequest(HWND dialog);
+
 // ---- The user's input -------------------------------------------------------
 // A click on a button: an automatic check box toggles, an automatic radio
 // button is checked and the other automatic radio buttons of its group

@@ -7,6 +7,7 @@
 #include <map>
 
 #include "diagnostics.h"
+#include "kernel/profile_batch.h"
 #include "user/dialog_internal.h"
 #include "user/window_manager.h"
 
@@ -25,7 +26,10 @@ struct DialogState {
   std::vector<HWND> controls;
   bool ended = false;
   INT_PTR result = 0;
+  int commandsInProgress = 0;
 };
+
+bool (*endRequest)() = nullptr;
 
 std::map<HWND, DialogState>& dialogs() {
   static std::map<HWND, DialogState> states;
@@ -49,7 +53,18 @@ LRESULT CALLBACK DialogWindowProc(HWND window, UINT message, WPARAM wParam, LPAR
   if (d && d->proc) {
     // The dialog procedure's BOOL is the answer; what it leaves has the
     // default handling.
-    if (d->proc(window, message, wParam, lParam)) return TRUE;
+    if (message == WM_COMMAND) {
+      // What one command writes to settings files is put in place
+      // together when its handling is done: OK's eight keys, a preset
+      // list, all of them or none.
+      const ProfileWriteBatch batch;
+      ++d->commandsInProgress;
+      const BOOL handled = d->proc(window, message, wParam, lParam);
+      if (DialogState* still = dialogState(window)) --still->commandsInProgress;
+      if (handled) return TRUE;
+    } else if (d->proc(window, message, wParam, lParam)) {
+      return TRUE;
+    }
   }
   switch (message) {
     case WM_CLOSE:
@@ -328,6 +343,22 @@ INT_PTR DialogBox(HINSTANCE instance, LPCSTR templateName, HWND owner, DLGPROC d
   if (focusBefore && IsWindow(focusBefore)) SetFocus(focusBefore);
   return result;
 }
+
+namespace sub {
+
+void DialogSetEndRequest(bool (*requested)()) { endRequest = requested; }
+
+bool DialogEndRequested() { return endRequest && endRequest(); }
+
+void DialogServeEndRequest(HWND dialog) {
+  DialogState* d = dialogState(dialog);
+  if (!d || d->ended || d->commandsInProgress > 0 || !DialogEndRequested()) return;
+  // As Cancel would: the procedure ends the dialog its own way.
+  DialogUserClose(dialog);
+  if (DialogState* still = dialogState(dialog); still && !still->ended) EndDialog(dialog, 0);
+}
+
+}  // namespace sub
 
 BOOL EndDialog(HWND dialog, INT_PTR result) {
   DialogState* d = sub::dialogState(dialog);

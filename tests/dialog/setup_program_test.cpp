@@ -1,9 +1,14 @@
 // The saver programs' setup request on a real X display: /c and a start
 // with no argument show the setup dialog with the effect's caption, and
 // Escape closes it without writing the settings, on a display of their own
-// without a window manager and with one (openbox), as users have.
+// without a window manager and with one (openbox), as users have; so does a
+// termination signal, and the program ends as a saver run does.
 #include <gtest/gtest.h>
+#include <signal.h>
 
+#include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <memory>
 #include <string>
 #include <vector>
@@ -63,6 +68,38 @@ TEST(SetupProgram, ShowsTheDialogAndEscapeClosesItUnderAWindowManager) {
   const std::unique_ptr<Process> wm = StartOpenbox(x.display(), &error);
   ASSERT_TRUE(wm) << error;
   ShowAndEscape(x.display());
+}
+
+TEST(SetupProgram, ATerminationSignalEndsTheDialogAsCancelDoes) {
+  PrivateXServer x("1024x768x24");
+  if (!x.unavailable().empty()) GTEST_SKIP() << x.unavailable();
+  TestDisplay display(x.display());
+  ASSERT_EQ(display.unavailable(), "");
+  const struct {
+    const char* name;
+    int signal;
+  } cases[] = {{"SIGTERM", SIGTERM}, {"SIGINT", SIGINT}, {"SIGHUP", SIGHUP}};
+  const std::string before = "[Screen Saver.Stain]\nNumPts=3\nEffect=2\n";
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    TempWindowsDir settings;
+    {
+      std::ofstream(settings.file("control.ini")) << before;
+    }
+    Process setup({STAIN32_PATH, "/c"},
+                  {"DISPLAY=" + x.display(), "XSCREENSAVER_WINDOW=", "NO_AT_BRIDGE=1"});
+    ASSERT_TRUE(setup.started());
+    const XWindowId window =
+        display.windowOfProcess(setup.pid(), 15000, [&] { return !setup.wait(0); });
+    ASSERT_NE(window, 0u) << "no dialog appeared: " << setup.err();
+    ASSERT_EQ(kill(setup.pid(), c.signal), 0);
+    ASSERT_TRUE(setup.wait(10000)) << "the signal did not end the dialog";
+    EXPECT_EQ(setup.exitStatus(), 0) << "ended by the signal? " << setup.err();
+    EXPECT_EQ(ReadText(settings.file("control.ini")), before);
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(settings.path()),
+                            std::filesystem::directory_iterator()),
+              1);
+  }
 }
 
 }  // namespace

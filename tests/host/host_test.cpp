@@ -1,8 +1,15 @@
 // The host program headless: what --describe prints for each module, a
 // frame of a run of each module on the virtual clock, a run whose control
-// changes, and the clear errors of a module that cannot be run.
+// changes, the clear errors of a module that cannot be run or whose file
+// is damaged, which file a name loads, and a run ended by SIGHUP.
+#include <elf.h>
 #include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
+#include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -139,6 +146,146 @@ TEST(HostErrors, AModuleThatCannotRunIsAClearError) {
     ASSERT_TRUE(host.wait(30000));
     EXPECT_EQ(host.exitStatus(), c.status);
     EXPECT_NE(host.err().find(c.says), std::string::npos) << host.err();
+  }
+}
+
+// A module file cut short or with damaged headers is found out before the
+// loader maps it (it would fault inside the loader), and the error says
+// what is wrong.
+TEST(HostErrors, ADamagedModuleFileIsAClearError) {
+  TempDir dir("damaged");
+  const std::string good = FileText(STAIN_MODULE_PATH);
+  ASSERT_GT(good.size(), sizeof(Elf64_Ehdr));
+  Elf64_Ehdr h;
+  std::memcpy(&h, good.data(), sizeof h);
+  auto segment = [&good, &h](int i) {
+    Elf64_Phdr p;
+    std::memcpy(&p, good.data() + h.e_phoff + i * sizeof p, sizeof p);
+    return p;
+  };
+  // The end of the segments' bytes in the file, and the first loaded
+  // segment with bytes in the file.
+  size_t segmentsEnd = 0;
+  int firstLoad = -1, dynamicAt = -1;
+  for (int i = 0; i < h.e_phnum; ++i) {
+    const Elf64_Phdr p = segment(i);
+    segmentsEnd = std::max<size_t>(segmentsEnd, p.p_offset + p.p_filesz);
+    if (p.p_type == PT_LOAD && p.p_filesz > 0 && firstLoad < 0) firstLoad = i;
+    if (p.p_type == PT_DYNAMIC) dynamicAt = i;
+  }
+  ASSERT_GE(firstLoad, 0);
+  ASSERT_GE(dynamicAt, 0);
+  auto edited = [&good](size_t at, const void* bytes, size_t n) {
+    std::string copy = good;
+    std::memcpy(copy.data() + at, bytes, n);
+    return copy;
+  };
+  const uint64_t pastTheEnd = good.size();
+  const uint16_t otherMachine = h.e_machine == EM_X86_64 ? EM_AARCH64 : EM_X86_64;
+  const uint16_t executable = ET_EXEC;
+  const uint8_t class32 = ELFCLASS32;
+  // The dynamic section's string table moved far outside the file.
+  std::string farStrings = good;
+  {
+    const Elf64_Phdr d = segment(dynamicAt);
+    for (size_t at = d.p_offset; at + sizeof(Elf64_Dyn) <= d.p_offset + d.p_filesz;
+         at += sizeof(Elf64_Dyn)) {
+      Elf64_Dyn e;
+      std::memcpy(&e, farStrings.data() + at, sizeof e);
+      if (e.d_tag != DT_STRTAB) continue;
+      e.d_un.d_ptr = 0x7fff0000;
+      std::memcpy(farStrings.data() + at, &e, sizeof e);
+    }
+  }
+  const struct {
+    const char* what;
+    std::string bytes;
+    const char* says;
+  } cases[] = {
+      {"cut inside its header", good.substr(0, 40), "cut short"},
+      {"cut inside its program headers", good.substr(0, h.e_phoff + 20), "program headers end past"},
+      {"cut amid its segments", good.substr(0, segmentsEnd / 2), "ends past the file"},
+      {"cut one byte short", good.substr(0, segmentsEnd - 1), "ends past the file"},
+      {"program headers past the end",
+       edited(offsetof(Elf64_Ehdr, e_phoff), &pastTheEnd, sizeof pastTheEnd), "program headers"},
+      {"a segment past the end",
+       edited(h.e_phoff + firstLoad * sizeof(Elf64_Phdr) + offsetof(Elf64_Phdr, p_offset),
+              &pastTheEnd, sizeof pastTheEnd),
+       "ends past the file"},
+      {"another machine", edited(offsetof(Elf64_Ehdr, e_machine), &otherMachine, 2),
+       "another machine"},
+      {"another class", edited(EI_CLASS, &class32, 1), "32-bit"},
+      {"a program", edited(offsetof(Elf64_Ehdr, e_type), &executable, 2), "not a shared library"},
+      {"its strings elsewhere", farStrings, "string table lies outside"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    {
+      std::ofstream(dir.file("bad.so"), std::ios::binary) << c.bytes;
+    }
+    Process host({HOST_PATH, dir.file("bad.so"), "--describe"});
+    ASSERT_TRUE(host.wait(30000));
+    EXPECT_EQ(host.exitStatus(), 1) << "ended by a signal? " << host.err();
+    EXPECT_NE(host.err().find("bad.so is not a module library: "), std::string::npos) << host.err();
+    EXPECT_NE(host.err().find(c.says), std::string::npos) << host.err();
+  }
+}
+
+// A name without a folder means a file in the current folder, as it is
+// checked there: never a library of that name on the loader's search path.
+TEST(HostLoading, ANameWithoutAFolderLoadsTheFileInTheCurrentFolder) {
+  TempDir dir("names");
+  // A name the loader knows from its search path, and that none of the
+  // host's own libraries asks for.
+  std::filesystem::copy_file(STAIN_MODULE_PATH, dir.file("libz.so.1"));
+  Process reference({HOST_PATH, STAIN_MODULE_PATH, "--describe"});
+  ASSERT_TRUE(reference.wait(30000));
+  ASSERT_EQ(reference.exitStatus(), 0) << reference.err();
+  const std::filesystem::path module(STAIN_MODULE_PATH);
+  const struct {
+    const char* what;
+    std::string folder, name;
+  } cases[] = {
+      {"the module's own name", module.parent_path().string(), module.filename().string()},
+      {"a system library's name", dir.path(), "libz.so.1"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    Process host({"/bin/sh", "-c", "cd '" + c.folder + "' && exec '" HOST_PATH "' '" + c.name +
+                                       "' --describe"});
+    ASSERT_TRUE(host.wait(30000));
+    EXPECT_EQ(host.exitStatus(), 0) << host.err();
+    EXPECT_EQ(host.out(), reference.out());
+  }
+}
+
+// SIGHUP (the terminal gone) ends a run as SIGTERM does: the frames
+// written are whole and no temporary file is left; a temporary file that a
+// killed run left goes at the next run's first frame.
+TEST(HostSignals, SighupEndsARunAndLeavesOnlyWholeFrames) {
+  TempDir dir("hangup");
+  const pid_t dead = fork();
+  ASSERT_GE(dead, 0);
+  if (dead == 0) _exit(0);
+  ASSERT_EQ(waitpid(dead, nullptr, 0), dead);
+  const std::string stale = "f7.png.tmp" + std::to_string(dead) + "-0";
+  {
+    std::ofstream(dir.file(stale)) << "half a picture";
+  }
+  Process host({HOST_PATH, STAIN_MODULE_PATH, "--headless", "--size", "320x240", "--steps",
+                "100000000", "--frames-every", "1", "--frames", dir.file("f%d.png")});
+  ASSERT_TRUE(host.started());
+  for (int i = 0; i < 2000 && !std::filesystem::exists(dir.file("f3.png")) && !host.wait(0); ++i)
+    usleep(10000);
+  ASSERT_TRUE(std::filesystem::exists(dir.file("f3.png"))) << host.err();
+  ASSERT_EQ(kill(host.pid(), SIGHUP), 0);
+  ASSERT_TRUE(host.wait(20000)) << "SIGHUP did not end the run";
+  EXPECT_EQ(host.exitStatus(), 0) << "ended by the signal? " << host.err();
+  for (const auto& entry : std::filesystem::directory_iterator(dir.path())) {
+    const std::string name = entry.path().filename().string();
+    EXPECT_EQ(name.find(".tmp"), std::string::npos) << name;
+    sub::PngImage image;
+    EXPECT_TRUE(sub::ReadPng(entry.path().c_str(), image)) << name;
   }
 }
 

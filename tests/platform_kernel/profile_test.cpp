@@ -18,6 +18,7 @@
 #include <string>
 #include <vector>
 
+#include "kernel/profile_batch.h"
 #include "kernel/profile_testing.h"
 #include "tests/support/temp_dir.h"
 #include "winapi.h"
@@ -411,6 +412,10 @@ TEST_F(Profile, WhatIsNoSettingsFileReadsAsMissing) {
       {"zero.ini", [](const fs::path& p) { fs::create_symlink("/dev/zero", p); },
        "not a regular file"},
       {"folder.ini", [](const fs::path& p) { fs::create_directory(p); }, "not a regular file"},
+      // A regular file whose every read fails (as root, no mode makes a
+      // file unreadable).
+      {"unreadable.ini", [](const fs::path& p) { fs::create_symlink("/proc/self/mem", p); },
+       "cannot be read (Input/output error)"},
       {"huge.ini",
        [](const fs::path& p) {
          // Sparse: the size without the disk space.
@@ -521,6 +526,103 @@ TEST_F(Profile, AWriteKeepsTheOwnerModeAndLinksOfTheFile) {
     EXPECT_EQ(GetPrivateProfileInt("A", "x", 0, kIni), 3u) << c.what;
     fs::remove(c.target);
   }
+}
+
+// The platform refuses a write to a read-only file, and a file past the
+// size limit would no longer be read (every setting lost): such a write
+// fails, says why, and leaves the file as it was.
+TEST_F(Profile, AWriteTheFileCannotTakeIsRefusedAndChangesNothing) {
+  const std::string small = "[A]\nx=1\n";
+  // Two bytes short of the limit: "y=1\n" does not fit, a new value of
+  // the same length does.
+  std::string atLimit = small + ";";
+  atLimit.append((size_t{16} << 20) - 2 - atLimit.size() - 1, '.').append("\n");
+  const struct {
+    const char* what;
+    const std::string& before;
+    mode_t mode;
+    const char* says;
+  } cases[] = {
+      {"read-only", small, 0444, "read-only"},
+      {"at the size limit", atLimit, 0644, "past 16 MiB"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    putFile(c.before);
+    ASSERT_EQ(chmod(iniPath().c_str(), c.mode), 0);
+    testing::internal::CaptureStderr();
+    EXPECT_FALSE(WritePrivateProfileString("A", "y", "1", kIni));
+    const std::string err = testing::internal::GetCapturedStderr();
+    EXPECT_NE(err.find(iniPath().string() + ": "), std::string::npos) << err;
+    EXPECT_NE(err.find(c.says), std::string::npos) << err;
+    EXPECT_TRUE(fileBytes() == c.before) << "the file changed";
+    struct stat st {};
+    ASSERT_EQ(stat(iniPath().c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 07777, c.mode);
+    EXPECT_EQ(GetPrivateProfileInt("A", "x", 0, kIni), 1u) << "it still reads";
+    EXPECT_EQ(folderEntries(), std::vector<std::string>{kIni});
+    ASSERT_EQ(chmod(iniPath().c_str(), 0644), 0);
+  }
+  EXPECT_TRUE(WritePrivateProfileString("A", "x", "2", kIni)) << "a write that fits";
+  EXPECT_EQ(fileBytes().size(), atLimit.size());
+}
+
+// A writer killed between making its temporary file and renaming it
+// leaves the file behind; the next write to the folder removes those of
+// dead processes, and only those.
+TEST_F(Profile, TemporariesOfDeadWritersGoAtTheNextWriteToTheirFolder) {
+  const pid_t dead = fork();
+  ASSERT_GE(dead, 0);
+  if (dead == 0) _exit(0);
+  ASSERT_EQ(waitpid(dead, nullptr, 0), dead);
+  const std::string d = std::to_string(dead);
+  const std::vector<std::string> gone = {"control.ini.tmp" + d + "-0", "other.ini.tmp" + d + "-12"};
+  std::vector<std::string> kept = {
+      "control.ini.tmp1-0",         // of a process that runs
+      "notes.txt.tmp" + d + "-0",   // of another kind of file
+      "control.ini.tmp" + d,        // not such a name
+      "control.ini.tmp" + d + "-x",
+  };
+  for (const std::string& name : gone) putBytes(windowsDir_ / name, "half a file");
+  for (const std::string& name : kept) putBytes(windowsDir_ / name, "someone's");
+  fs::create_directory(windowsDir_ / ("folder.ini.tmp" + d + "-0"));  // not a file
+  kept.push_back("folder.ini.tmp" + d + "-0");
+  ASSERT_TRUE(WritePrivateProfileString("A", "x", "1", kIni));
+  kept.push_back(kIni);
+  std::vector<std::string> entries = folderEntries();
+  std::sort(entries.begin(), entries.end());
+  std::sort(kept.begin(), kept.end());
+  EXPECT_EQ(entries, kept);
+}
+
+// The writes of a batch reach the file together, with one rename, when
+// it ends; meanwhile reads see them. Another writer's change in between
+// is kept, and a batch with a failed write changes nothing.
+TEST_F(Profile, ABatchPutsAllItsWritesInPlaceAtOnceOrNone) {
+  putFile("[A]\nx=1\n");
+  sub::ProfileBatchBegin();
+  EXPECT_TRUE(WritePrivateProfileString("A", "y", "3", kIni));
+  EXPECT_TRUE(WritePrivateProfileString("A", "x", nullptr, kIni));
+  EXPECT_TRUE(WritePrivateProfileString("A", "z", "4", kIni));
+  EXPECT_EQ(GetPrivateProfileInt("A", "y", 0, kIni), 3u);
+  EXPECT_EQ(GetPrivateProfileInt("A", "x", 7, kIni), 7u);
+  EXPECT_EQ(fileBytes(), "[A]\nx=1\n");
+  // Another program replaces the file meanwhile.
+  putBytes(root_ / "other", "[A]\nx=1\n[B]\nw=9\n");
+  fs::rename(root_ / "other", iniPath());
+  EXPECT_TRUE(sub::ProfileBatchEnd());
+  EXPECT_EQ(fileBytes(), "[A]\ny=3\nz=4\n[B]\nw=9\n");
+  EXPECT_EQ(folderEntries(), std::vector<std::string>{kIni});
+
+  const std::string kept = fileBytes();
+  sub::ProfileBatchBegin();
+  EXPECT_TRUE(WritePrivateProfileString("A", "y", "5", kIni));
+  sub::ProfileFailNextWrite(sub::ProfileWriteStage::Write);  // the disk is full
+  EXPECT_FALSE(WritePrivateProfileString("A", "z", "6", kIni));
+  EXPECT_FALSE(WritePrivateProfileString("A", "v", "7", kIni)) << "the batch has failed";
+  EXPECT_FALSE(sub::ProfileBatchEnd());
+  EXPECT_EQ(fileBytes(), kept);
+  EXPECT_EQ(folderEntries(), std::vector<std::string>{kIni});
 }
 
 // Two programs saving at once (two setup dialogs): each write reads what

@@ -2,6 +2,8 @@
 // restarted, the session ended): the run ends at once with a message and
 // status 1, on either presentation path, and never hangs or crashes on the
 // dead connection. Each run gets a private Xvfb that the test kills.
+// Displays the saver cannot use as asked get a message too: an 8-bit
+// PseudoColor one is refused, and OpenGL that cannot be had says so.
 #include <gtest/gtest.h>
 #include <signal.h>
 
@@ -40,6 +42,32 @@ TEST(DisplayLoss, TheRunEndsWithAMessageAndStatusOne) {
     EXPECT_NE(saver.err().find("the connection to the X display is lost"), std::string::npos)
         << saver.err();
   }
+}
+
+TEST(OddDisplays, APaletteDisplayIsRefusedWithAMessage) {
+  PrivateXServer x("640x480x8");
+  if (x.unavailable() == "Xvfb is not installed") GTEST_SKIP() << x.unavailable();
+  ASSERT_EQ(x.unavailable(), "");
+  Process saver({TEST_SAVER_PATH, "/s"}, {"DISPLAY=" + x.display(), "XSCREENSAVER_WINDOW="});
+  ASSERT_TRUE(saver.wait(20000)) << "the saver runs on a display where it shows nothing";
+  EXPECT_EQ(saver.exitStatus(), 1) << saver.err();
+  EXPECT_NE(saver.err().find("the X display keeps its colours in a colour map"),
+            std::string::npos)
+      << saver.err();
+}
+
+TEST(OddDisplays, OpenGlAskedForWithoutGlxSaysItUsesTheFramebuffer) {
+  PrivateXServer x("640x480x24", {"-extension", "GLX"});
+  if (x.unavailable() == "Xvfb is not installed") GTEST_SKIP() << x.unavailable();
+  ASSERT_EQ(x.unavailable(), "");
+  Process saver({TEST_SAVER_PATH, "/s", "--present", "gl"},
+                {"DISPLAY=" + x.display(), "XSCREENSAVER_WINDOW="});
+  ASSERT_TRUE(saver.waitForOutput("WM_ERASEBKGND", 20000)) << saver.err();
+  kill(saver.pid(), SIGTERM);
+  ASSERT_TRUE(saver.wait(10000));
+  EXPECT_EQ(saver.exitStatus(), 0) << saver.err();
+  EXPECT_NE(saver.err().find("no OpenGL presentation"), std::string::npos) << saver.err();
+  EXPECT_NE(saver.err().find("the framebuffer instead"), std::string::npos) << saver.err();
 }
 
 }  // namespace

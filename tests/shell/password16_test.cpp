@@ -282,8 +282,23 @@ TEST_F(PasswordTest, ADamagedStoredValueRefusesEveryPasswordWithAClearMessage) {
   ASSERT_EQ(crypto_pwhash_argon2i_str(argon2i, "crocus", 6, crypto_pwhash_argon2i_OPSLIMIT_INTERACTIVE,
                                       crypto_pwhash_argon2i_MEMLIMIT_INTERACTIVE),
             0);
+  // Well-formed hashes of the right password that ask more of the check
+  // than the hashes this library makes: checked, they would hold the
+  // prompt (and a SIGTERM) for as long as they ask.
+  char costlier[2][crypto_pwhash_STRBYTES];
+  ASSERT_EQ(crypto_pwhash_str(costlier[0], "crocus", 6, crypto_pwhash_OPSLIMIT_INTERACTIVE + 1,
+                              crypto_pwhash_MEMLIMIT_INTERACTIVE),
+            0);
+  ASSERT_EQ(crypto_pwhash_str(costlier[1], "crocus", 6, crypto_pwhash_OPSLIMIT_INTERACTIVE,
+                              crypto_pwhash_MEMLIMIT_INTERACTIVE * 2),
+            0);
   StoreHashOf("crocus");
   const std::string good = Stored();
+  auto withParameter = [&good](const std::string& from, const std::string& to) {
+    std::string edited = good;
+    edited.replace(edited.find(from), from.size(), to);
+    return edited;
+  };
   const struct {
     const char* name;
     std::string value;
@@ -292,6 +307,10 @@ TEST_F(PasswordTest, ADamagedStoredValueRefusesEveryPasswordWithAClearMessage) {
       {"a hash cut short", good.substr(0, good.size() - 10)},
       {"a hash of another kind", argon2i},
       {"a hash with a changed parameter", "$argon2id$v=19$m=x" + good.substr(good.find(','))},
+      {"one pass more than ours", costlier[0]},
+      {"twice our memory", costlier[1]},
+      {"two lanes", withParameter(",p=1$", ",p=2$")},
+      {"forty thousand passes", withParameter(",t=2,", ",t=40000,")},
   };
   for (const auto& c : damaged) {
     SCOPED_TRACE(c.name);

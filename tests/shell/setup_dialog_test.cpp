@@ -2,7 +2,11 @@
 // sliders' scroll codes, the colour-depth notice, OK and Cancel, and a
 // settings file that cannot be written.
 #include <gtest/gtest.h>
+#include <sys/inotify.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
+#include <functional>
 #include <map>
 #include <string>
 #include <vector>
@@ -208,20 +212,99 @@ TEST_F(SetupDialogTest, CancelAfterSaveSelectionKeepsThePresetOnly) {
   EXPECT_EQ(Key(SlotKey(SAVER_SLOT_VALUE1)), "");
 }
 
-// A read-only folder (the temporary file cannot be made) and a full disk
-// (writing it fails halfway).
-const sub::ProfileWriteStage kUnwritable[] = {sub::ProfileWriteStage::CreateTemp,
-                                              sub::ProfileWriteStage::Write};
+// Counts the replacements of control.ini in a folder (a file renamed onto
+// its name) from the outside, as another program would see them.
+class Replacements {
+ public:
+  explicit Replacements(const std::string& folder)
+      : fd_(inotify_init1(IN_NONBLOCK | IN_CLOEXEC)) {
+    if (fd_ >= 0) inotify_add_watch(fd_, folder.c_str(), IN_MOVED_TO | IN_CLOSE_WRITE);
+  }
+  ~Replacements() {
+    if (fd_ >= 0) close(fd_);
+  }
+  bool ok() const { return fd_ >= 0; }
+  // Those since the last call. A file written in place would count too.
+  int take() {
+    int count = 0;
+    alignas(inotify_event) char buffer[4096];
+    for (;;) {
+      const ssize_t n = read(fd_, buffer, sizeof buffer);
+      if (n <= 0) return count;
+      for (ssize_t at = 0; at < n;) {
+        const auto* e = reinterpret_cast<const inotify_event*>(buffer + at);
+        if (e->len > 0 && std::string(e->name) == "control.ini") ++count;
+        at += static_cast<ssize_t>(sizeof(inotify_event) + e->len);
+      }
+    }
+  }
+
+ private:
+  int fd_;
+};
+
+// Each command puts what it writes in place at once: a signal or a crash
+// leaves either every old key or every new one, never a mixture.
+TEST_F(SetupDialogTest, OkAndEachPresetCommandReplaceTheFileOnce) {
+  WriteControlIni("[" + std::string(effectSaverData.sectionName) + "]\nEffect=2\n");
+  Replacements replacements(settings_.path());
+  ASSERT_TRUE(replacements.ok());
+  std::vector<std::pair<std::string, int>> seen;
+  EXPECT_EQ(Open([&](HWND d) {
+              Type(d, "Mine");
+              Click(d, SETUP_BUTTON_SAVE_PRESET);
+              seen.emplace_back("Save Selection", replacements.take());
+              Type(d, "Mine");
+              Click(d, SETUP_BUTTON_DELETE_PRESET);
+              seen.emplace_back("Delete Selection", replacements.take());
+              Click(d, IDOK);
+              seen.emplace_back("OK", replacements.take());
+            }),
+            IDOK);
+  const std::vector<std::pair<std::string, int>> once = {
+      {"Save Selection", 1}, {"Delete Selection", 1}, {"OK", 1}};
+  EXPECT_EQ(seen, once);
+  for (const SaverSetting& setting : effectSaverData.settings) {
+    const std::string key = setting.key ? setting.key : "PWProtected";
+    EXPECT_NE(Key(key), "") << key;
+  }
+}
+
+// How the file may not be written at OK or Save Selection: a read-only
+// folder (the temporary file cannot be made), a full disk (writing it
+// fails halfway), a read-only file, and a file that the writes would take
+// past the size limit, after which it would no longer be read.
+struct Unwritable {
+  const char* what;
+  std::function<std::string(const std::string& before)> file;  // the file as it is
+  sub::ProfileWriteStage stage;
+  mode_t mode;
+};
+
+std::string AtTheSizeLimit(const std::string& before) {
+  std::string text = before + ";";
+  return text.append((size_t{16} << 20) - text.size() - 1, '.').append("\n");
+}
+
+const Unwritable kUnwritable[] = {
+    {"read-only folder", [](const std::string& b) { return b; }, sub::ProfileWriteStage::CreateTemp,
+     0644},
+    {"full disk", [](const std::string& b) { return b; }, sub::ProfileWriteStage::Write, 0644},
+    {"read-only file", [](const std::string& b) { return b; }, sub::ProfileWriteStage::None, 0444},
+    {"at the size limit", AtTheSizeLimit, sub::ProfileWriteStage::None, 0644},
+};
 
 TEST_F(SetupDialogTest, UnwritableFileAtOkTellsTheUserAndKeepsTheFile) {
-  const std::string before =
-      "[" + std::string(effectSaverData.sectionName) + "]\nEffect=2\nSAVED_0=Old ..... [1,1,1,1,1,0,2]\n";
-  for (const sub::ProfileWriteStage stage : kUnwritable) {
+  for (const Unwritable& u : kUnwritable) {
+    SCOPED_TRACE(u.what);
+    const std::string before = u.file("[" + std::string(effectSaverData.sectionName) +
+                                      "]\nEffect=2\nSAVED_0=Old ..... [1,1,1,1,1,0,2]\n");
     WriteControlIni(before);
+    ASSERT_EQ(chmod((settings_.path() + "/control.ini").c_str(), u.mode), 0);
     Messages().clear();
     EXPECT_EQ(Open([&](HWND d) {
                 Click(d, SETUP_RADIO_RAMP);
-                sub::ProfileFailNextWrite(stage);
+                sub::ProfileFailNextWrite(u.stage);
                 Click(d, IDOK);
                 // The dialog stays open: OK did not save.
                 EXPECT_FALSE(sub::DialogEnded(d));
@@ -230,24 +313,28 @@ TEST_F(SetupDialogTest, UnwritableFileAtOkTellsTheUserAndKeepsTheFile) {
               0);
     ASSERT_EQ(Messages().size(), 1u);
     EXPECT_NE(Messages()[0].find("control.ini"), std::string::npos);
-    EXPECT_EQ(IniText(), before);
+    EXPECT_TRUE(IniText() == before) << "the file changed";
+    ASSERT_EQ(chmod((settings_.path() + "/control.ini").c_str(), 0644), 0);
   }
 }
 
 TEST_F(SetupDialogTest, UnwritableFileAtSaveSelectionTellsTheUserAndKeepsTheFile) {
-  const std::string before =
-      "[" + std::string(effectSaverData.sectionName) + "]\nSAVED_0=Old ..... [1,1,1,1,1,0,2]\n";
-  for (const sub::ProfileWriteStage stage : kUnwritable) {
+  for (const Unwritable& u : kUnwritable) {
+    SCOPED_TRACE(u.what);
+    const std::string before = u.file("[" + std::string(effectSaverData.sectionName) +
+                                      "]\nSAVED_0=Old ..... [1,1,1,1,1,0,2]\n");
     WriteControlIni(before);
+    ASSERT_EQ(chmod((settings_.path() + "/control.ini").c_str(), u.mode), 0);
     Messages().clear();
     Open([&](HWND d) {
       Type(d, "New");
-      sub::ProfileFailNextWrite(stage);
+      sub::ProfileFailNextWrite(u.stage);
       Click(d, SETUP_BUTTON_SAVE_PRESET);
       Click(d, IDCANCEL);
     });
     EXPECT_EQ(Messages().size(), 1u);
-    EXPECT_EQ(IniText(), before);
+    EXPECT_TRUE(IniText() == before) << "the file changed";
+    ASSERT_EQ(chmod((settings_.path() + "/control.ini").c_str(), 0644), 0);
   }
 }
 
