@@ -213,7 +213,9 @@ TEST(StarCameraCreation, WithAWindowTakesItsClientRectangleAndAFailedBlockGivesN
   WNDCLASS windowClass = {};
   windowClass.lpfnWndProc = DefWindowProc;
   windowClass.lpszClassName = "StarCameraTest";
-  ASSERT_NE(RegisterClass(&windowClass), 0);
+  // Registered by the first run of this test in the program; a later run
+  // (a repeat) finds the class there and makes its window all the same.
+  RegisterClass(&windowClass);
   HWND window = CreateWindowEx(0, "StarCameraTest", "camera", WS_POPUP, 0, 0, 96, 54, nullptr,
                                nullptr, nullptr, nullptr);
   ASSERT_NE(window, nullptr);
