@@ -108,6 +108,8 @@ function(add_saver)
       set(library scrnsave)
     endif()
     target_link_libraries(${program} PRIVATE ${library} palette${bits} platform)
+    savers_install_program(${program})
+    set_property(GLOBAL APPEND PROPERTY SAVERS_SAVER_PROGRAMS ${program})
   endforeach()
 endfunction()
 
@@ -144,4 +146,8 @@ function(add_module)
   # Every symbol the module needs must be there when it is built, not when
   # a host loads it.
   target_link_options(${ARG_NAME} PRIVATE LINKER:--no-undefined)
+  # Installed in a folder of the modules' own, beside the substitute.
+  savers_install_rpath(rpath ${SAVERS_INSTALL_MODULEDIR})
+  set_target_properties(${ARG_NAME} PROPERTIES INSTALL_RPATH "${rpath}")
+  install(TARGETS ${ARG_NAME} LIBRARY DESTINATION ${SAVERS_INSTALL_MODULEDIR})
 endfunction()

@@ -1,4 +1,8 @@
 // The graphics-module host's command line.
+#include <limits.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -27,6 +31,7 @@ const char kUsage[] =
     "  --frames-every K      every K-th step's frame ...\n"
     "  --frames PATTERN      ... to PATTERN, its one %d (or %0Nd) the step\n"
     "  --change K:N=V        before step K, control N takes V (the module is told)\n"
+    "  -h, --help            this text;  --version  the version\n"
     "  Keys in the window: Up/Down choose a control, Left/Right step its value,\n"
     "  C clears the picture, Escape ends.\n";
 
@@ -47,15 +52,33 @@ bool parseSize(const char* text, int* width, int* height) {
   return parseInt(w.c_str(), 1, 16384, width) && parseInt(x + 1, 1, 16384, height);
 }
 
-// N=V: a control number 1..4 and a 16-bit value.
-bool parseSetting(const char* text, int* index, int* value) {
-  if (!text) return false;
-  const char* eq = std::strchr(text, '=');
-  if (!eq) return false;
+// N=V: a control number 1..4 and a 16-bit value; empty, or what is wrong.
+std::string parseSetting(const char* text, int* index, int* value) {
+  const char* eq = text ? std::strchr(text, '=') : nullptr;
+  if (!eq) return "needs N=V";
   const std::string n(text, eq);
-  if (!parseInt(n.c_str(), 1, 4, index)) return false;
+  if (!parseInt(n.c_str(), 1, 4, index)) return "the control number must be 1 to 4";
+  if (!parseInt(eq + 1, -32768, 32767, value)) return "the value must be -32768 to 32767";
   --*index;
-  return parseInt(eq + 1, -32768, 32767, value);
+  return std::string();
+}
+
+// Where the modules are: beside an installed host the installation's
+// folder, else the folder the build puts them in.
+std::string moduleFolder() {
+  char self[PATH_MAX];
+  const ssize_t n = readlink("/proc/self/exe", self, sizeof self - 1);
+  if (n > 0) {
+    self[n] = '\0';
+    std::string dir(self);
+    dir.resize(dir.rfind('/') + 1);
+    char installed[PATH_MAX];
+    struct stat info;
+    if (realpath((dir + SAVERS_INSTALLED_MODULE_DIR).c_str(), installed) &&
+        stat(installed, &info) == 0 && S_ISDIR(info.st_mode))
+      return std::string("the modules are installed in ") + installed;
+  }
+  return "the build puts the modules in " SAVERS_BUILD_MODULE_DIR;
 }
 
 // One %d or %0Nd (N a digit), and no other % but %%.
@@ -98,13 +121,20 @@ int main(int argc, char** argv) {
     if (arg == "--help" || arg == "-h") {
       std::fputs(kUsage, stdout);
       return 0;
+    } else if (arg == "--version") {
+      std::printf("modulehost (palette-savers) %s\n", SAVERS_VERSION);
+      return 0;
     } else if (arg == "--describe") {
       describe = true;
     } else if (arg == "--headless") {
       options.headless = true;
     } else if (arg == "--set") {
       int index = 0, value = 0;
-      if (!needs(parseSetting(next, &index, &value))) return usageError("--set needs N=V");
+      const std::string wrong = parseSetting(next, &index, &value);
+      if (!wrong.empty())
+        return usageError(next && std::strchr(next, '=') ? "--set " + std::string(next) + ": " + wrong
+                                                         : "--set needs N=V");
+      ++i;
       options.values[index] = value;
       valueGiven[index] = true;
     } else if (arg == "--period") {
@@ -144,9 +174,13 @@ int main(int argc, char** argv) {
       host::ControlChange change;
       const char* colon = next ? std::strchr(next, ':') : nullptr;
       const std::string step = colon ? std::string(next, colon) : std::string();
-      if (!needs(colon && parseInt(step.c_str(), 1, 100000000, &change.step) &&
-                 parseSetting(colon + 1, &change.index, &change.value)))
-        return usageError("--change needs K:N=V");
+      if (!colon || !parseInt(step.c_str(), 1, 100000000, &change.step))
+        return usageError("--change needs K:N=V, K a step from 1");
+      const std::string wrong = parseSetting(colon + 1, &change.index, &change.value);
+      if (!wrong.empty())
+        return usageError(std::strchr(colon, '=') ? "--change " + std::string(next) + ": " + wrong
+                                                  : "--change needs K:N=V");
+      ++i;
       options.changes.push_back(change);
     } else if (!arg.empty() && arg[0] == '-') {
       return usageError("unknown option " + arg);
@@ -171,6 +205,8 @@ int main(int argc, char** argv) {
   host::Module module;
   std::string error;
   if (!host::LoadModule(path, record, &module, &error)) {
+    struct stat info;
+    if (stat(path.c_str(), &info) != 0) error += "; " + moduleFolder();
     sub::Report("modulehost: %s\n", error.c_str());
     return 1;
   }

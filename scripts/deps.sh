@@ -1,10 +1,19 @@
 #!/usr/bin/env bash
-# Installs the Debian packages the build, the tests and the savers need,
-# when they are missing.
+# Installs the Debian packages that are missing.
+#   scripts/deps.sh run    what building and running the savers needs
+#   scripts/deps.sh test   that, and what the tests, the benchmarks, the
+#                          checks under the X screen-saver daemon and the
+#                          Debian package need
 set -euo pipefail
-packages=(build-essential cmake pkg-config libgtest-dev libgmock-dev googletest libbenchmark-dev
-          libsdl2-dev libpng-dev libx11-dev libgtk-3-dev libsodium-dev xvfb xauth xdotool
-          x11-utils libgl-dev libgl1-mesa-dri xscreensaver)
+run_packages=(build-essential cmake pkg-config libsdl2-dev libpng-dev libx11-dev libgtk-3-dev
+              libsodium-dev libgl-dev libgl1-mesa-dri)
+test_packages=(libgtest-dev libgmock-dev googletest libbenchmark-dev xvfb xauth xdotool
+               x11-utils xscreensaver openbox dpkg-dev file)
+case "${1:-test}" in
+  run) packages=("${run_packages[@]}") ;;
+  test) packages=("${run_packages[@]}" "${test_packages[@]}") ;;
+  *) echo "usage: scripts/deps.sh run|test" >&2; exit 2 ;;
+esac
 missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")

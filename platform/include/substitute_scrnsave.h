@@ -82,7 +82,8 @@ enum class SubSaverMode {
   Run,             // /s: full screen (or into the daemon's window, see below)
   Preview,         // /p WINDOW
   ChangePassword,  // /a
-  Help,            // --help
+  Help,            // -h, --help
+  Version,         // --version
 };
 
 // How windows on a display are presented (--present): the window's own

@@ -87,7 +87,14 @@ const char* SubUsageText(void) {
          "  --headless WxH  run without a display: --start-tick T --timers N --period MS\n"
          "                  --png FILE --frames-every N --frames PATTERN --preview WxH\n"
          "                  --pointer X,Y\n"
-         "  --display-bits B, --min-timer-ms MS, --help\n";
+         "  --display-bits B, --min-timer-ms MS\n"
+         "  -h, --help      this text\n"
+         "  --version       the version\n"
+         "A full-screen run ends on a key, a mouse button, a turn of the mouse wheel\n"
+         "or a mouse movement; a preview when its window goes away; a run in the\n"
+         "daemon's window when the daemon ends it; any run on SIGTERM or SIGINT.\n"
+         "Settings: control.ini in $SAVERS_WINDOWS_DIR, or else in\n"
+         "$XDG_CONFIG_HOME/palette-savers (~/.config/palette-savers).\n";
 }
 
 bool SubParseCommandLine(int argc, const char* const* argv, const char* daemonWindow,
@@ -142,6 +149,8 @@ bool SubParseCommandLine(int argc, const char* const* argv, const char* daemonWi
       }
     } else if (name == "-root" || name == "-window-id") {
       name = "-" + name;
+    } else if (name == "-h") {
+      name = "--help";
     } else {
       return fail(std::string("unexpected argument: ") + arg);
     }
@@ -158,6 +167,11 @@ bool SubParseCommandLine(int argc, const char* const* argv, const char* daemonWi
     if (name == "--help") {
       if (value) return fail("--help takes no value");
       cmd.mode = SubSaverMode::Help;
+      *out = cmd;
+      return true;
+    } else if (name == "--version") {
+      if (value) return fail("--version takes no value");
+      cmd.mode = SubSaverMode::Version;
       *out = cmd;
       return true;
     } else if (name == "--root") {

@@ -173,6 +173,13 @@ int runOnBackend(const SubCommandLine& cmd) {
   return status;
 }
 
+// Why no display could be had, naming the variable that names it.
+std::string displayProblem() {
+  const char* name = std::getenv("DISPLAY");
+  if (!name || !*name) return "DISPLAY is not set";
+  return std::string("cannot open the X display \"") + name + "\" named by DISPLAY";
+}
+
 int runOnDisplay(const SubCommandLine& cmd) {
   SdlOptions options;
   options.windowed = cmd.windowed;
@@ -184,7 +191,8 @@ int runOnDisplay(const SubCommandLine& cmd) {
   std::string error;
   auto backend = DisplayCreateSdl(options, &error);
   if (!backend) {
-    sub::Report("%s: cannot open the display: %s\n", programName, error.c_str());
+    sub::Report("%s: no X display to run on: %s (%s); --headless WxH runs without one\n",
+                programName, displayProblem().c_str(), error.c_str());
     return 1;
   }
   DisplaySet(std::move(backend));
@@ -199,7 +207,8 @@ int runSetup() {
   std::string error;
   std::unique_ptr<DialogView> view = DialogCreateGtkView(&error);
   if (!view) {
-    sub::Report("%s: cannot show the setup dialog: %s\n", programName, error.c_str());
+    sub::Report("%s: cannot show the setup dialog: %s (%s)\n", programName, error.c_str(),
+                displayProblem().c_str());
     return 1;
   }
   DialogSetView(std::move(view));
@@ -402,6 +411,9 @@ int screenSaverMain(const char* program, int argc, char** argv) {
   switch (cmd.mode) {
     case SubSaverMode::Help:
       std::fputs(usage(program).c_str(), stdout);
+      return 0;
+    case SubSaverMode::Version:
+      std::printf("%s (palette-savers) %s\n", program, SAVERS_VERSION);
       return 0;
     case SubSaverMode::Setup:
       hMainInstance = GetModuleHandle(nullptr);

@@ -115,12 +115,20 @@ TEST(HostErrors, AModuleThatCannotRunIsAClearError) {
   }
   const FailureCase cases[] = {
       {"missing", {dir.file("none.so")}, 1, "there is no module file"},
+      {"missing names the folder", {dir.file("none.so")}, 1,
+       "; the build puts the modules in " MODULE_BUILD_DIR "\n"},
       {"text", {dir.file("text.so")}, 1, "is not a module library"},
       {"plain library", {PROBE_LIBRARY_PATH}, 1, "not a graphics module"},
       {"no MODULE", {NO_ENTRY_MODULE_PATH}, 1, "lacks the export MODULE"},
       {"no heap", {NO_HEAP_MODULE_PATH}, 1, "refused to load"},
       {"no module named", {}, 2, "which module?"},
-      {"bad value", {STAIN_MODULE_PATH, "--set", "5=1"}, 2, "--set needs N=V"},
+      {"no value", {STAIN_MODULE_PATH, "--set", "5"}, 2, "--set needs N=V"},
+      {"bad control", {STAIN_MODULE_PATH, "--set", "5=1"}, 2,
+       "--set 5=1: the control number must be 1 to 4"},
+      {"bad value", {STAIN_MODULE_PATH, "--set", "1=40000"}, 2,
+       "--set 1=40000: the value must be -32768 to 32767"},
+      {"bad change", {STAIN_MODULE_PATH, "--headless", "--change", "3:0=1"}, 2,
+       "--change 3:0=1: the control number must be 1 to 4"},
       {"png on display", {STAIN_MODULE_PATH, "--png", "x.png"}, 2, "for --headless runs"},
   };
   for (const FailureCase& c : cases) {
@@ -132,6 +140,19 @@ TEST(HostErrors, AModuleThatCannotRunIsAClearError) {
     EXPECT_EQ(host.exitStatus(), c.status);
     EXPECT_NE(host.err().find(c.says), std::string::npos) << host.err();
   }
+}
+
+TEST(HostCommandLine, AnswersHelpAndVersion) {
+  for (const char* help : {"-h", "--help"}) {
+    Process host({HOST_PATH, help});
+    ASSERT_TRUE(host.wait(30000));
+    EXPECT_EQ(host.exitStatus(), 0);
+    EXPECT_EQ(host.out().rfind("usage: modulehost MODULE", 0), 0u) << host.out();
+  }
+  Process host({HOST_PATH, "--version"});
+  ASSERT_TRUE(host.wait(30000));
+  EXPECT_EQ(host.exitStatus(), 0);
+  EXPECT_EQ(host.out(), "modulehost (palette-savers) " SAVERS_VERSION "\n");
 }
 
 }  // namespace

@@ -72,7 +72,9 @@ INSTANTIATE_TEST_SUITE_P(
         ModeCase{{"--root"}, "", SubSaverMode::Run, 0, true},
         ModeCase{{"--window-id", "5"}, "0x2c00001", SubSaverMode::Run, 5, true},
         ModeCase{{"--headless", "64x48"}, nullptr, SubSaverMode::Run, 0, false},
-        ModeCase{{"--help"}, nullptr, SubSaverMode::Help, 0, false}));
+        ModeCase{{"--help"}, nullptr, SubSaverMode::Help, 0, false},
+        ModeCase{{"-h"}, nullptr, SubSaverMode::Help, 0, false},
+        ModeCase{{"--version"}, nullptr, SubSaverMode::Version, 0, false}));
 
 struct BadCase {
   std::vector<const char*> args;

@@ -18,6 +18,7 @@ struct ExitCase {
   int status;
   const char* stream;  // "out" or "err"
   const char* text;
+  const char* display = "";  // the value of DISPLAY
 };
 
 TEST(SaverProgram, AnswersItsCommandLine) {
@@ -29,13 +30,24 @@ TEST(SaverProgram, AnswersItsCommandLine) {
       {{"/q"}, 2, "err", "usage: scrnsave_test_saver"},
       {{"/p"}, 2, "err", "/p needs a window id"},
       {{"--help"}, 0, "out", "usage: scrnsave_test_saver"},
+      {{"-h"}, 0, "out", "usage: scrnsave_test_saver"},
+      // The usage text says how a run ends and where the settings live.
+      {{"--help"}, 0, "out", "ends on a key, a mouse button"},
+      {{"--help"}, 0, "out", "Settings: control.ini in $SAVERS_WINDOWS_DIR"},
+      {{"--version"}, 0, "out", "scrnsave_test_saver (palette-savers) " SAVERS_VERSION "\n"},
+      // A run without a display names the variable.
+      {{"/s"}, 1, "err", "no X display to run on: DISPLAY is not set"},
+      {{"/s"}, 1, "err", "cannot open the X display \":9999\" named by DISPLAY", ":9999"},
+      {{"/c"}, 1, "err", "cannot show the setup dialog: there is no display to show the dialog on "
+                         "(cannot open the X display \":9999\" named by DISPLAY)", ":9999"},
   };
   for (const ExitCase& c : cases) {
     std::vector<std::string> args{TEST_SAVER_PATH};
     args.insert(args.end(), c.args.begin(), c.args.end());
     SCOPED_TRACE(args.size() > 1 ? args[1] : "(no argument)");
     // The daemon's variable must not turn the bare start into a run.
-    Process p(args, {"XSCREENSAVER_WINDOW=", "DISPLAY=", "WAYLAND_DISPLAY="});
+    Process p(args, {"XSCREENSAVER_WINDOW=", std::string("DISPLAY=") + c.display,
+                     "WAYLAND_DISPLAY="});
     ASSERT_TRUE(p.started());
     ASSERT_TRUE(p.wait(20000));
     EXPECT_EQ(p.exitStatus(), c.status);
