@@ -7,13 +7,16 @@
 #include <gtk/gtk.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cmath>
 #include <cstring>
 #include <map>
 #include <string>
 #include <vector>
 
+#include "diagnostics.h"
 #include "dialog/gtk_view_testing.h"
+#include "display/backend.h"
 #include "display/convert.h"
 #include "library_allocations.h"
 #include "scrnsave.h"
@@ -32,7 +35,7 @@ const char kCss[] =
     "checkbutton, radiobutton { min-height: 0; padding: 0; }"
     "combobox button { padding: 0 2px; }"
     "scrollbar { padding: 0; }"
-    "scrollbar slider { min-width: 12px; min-height: 6px; }"
+    "scrollbar slider { min-width: 16px; min-height: 6px; }"
     "frame > border { border-radius: 0; }"
     "textview text { padding: 0 2px; }";
 
@@ -51,6 +54,84 @@ constexpr guint kServeOwnerMs = 5;
 gboolean onServeOwner(gpointer dialog) {
   DialogServeOwner(static_cast<HWND>(dialog));
   return G_SOURCE_CONTINUE;
+}
+
+// A dialog over a window that holds the input (a protected saver's
+// password prompt) takes the keyboard and the pointer over while it is up.
+// It asks for them as soon as its window shows: while the holder has them
+// the answer is a refusal, so the holder is asked to lend them and the
+// dialog asks again (before its window shows, the refusal is another one
+// and the holder keeps them). A grab broken is taken again; at the end the
+// dialog gives the input back to the holder.
+constexpr guint kGrabRetryMs = 20;
+constexpr gint64 kGrabReportAfterUs = 1000 * 1000;
+
+struct InputTakeover {
+  GtkWidget* window = nullptr;
+  bool lent = false;
+  bool held = false;
+  bool reported = false;
+  gint64 wantedSinceUs = 0;
+  guint retry = 0;
+};
+
+gboolean onTakeInput(gpointer data) {
+  auto* t = static_cast<InputTakeover*>(data);
+  if (t->held) return G_SOURCE_CONTINUE;
+  GdkWindow* window = gtk_widget_get_window(t->window);
+  GdkSeat* seat = gdk_display_get_default_seat(gdk_display_get_default());
+  if (!window || !seat) return G_SOURCE_CONTINUE;
+  GdkGrabStatus status =
+      gdk_seat_grab(seat, window, GDK_SEAT_CAPABILITY_ALL, TRUE, nullptr, nullptr, nullptr, nullptr);
+  if (status == GDK_GRAB_ALREADY_GRABBED && !t->lent) {
+    display().lendInput(true);
+    t->lent = true;
+    status = gdk_seat_grab(seat, window, GDK_SEAT_CAPABILITY_ALL, TRUE, nullptr, nullptr, nullptr,
+                           nullptr);
+  }
+  t->held = status == GDK_GRAB_SUCCESS;
+  if (t->held || !t->lent) return G_SOURCE_CONTINUE;  // not shown yet: not wanted yet
+  const gint64 now = g_get_monotonic_time();
+  if (!t->wantedSinceUs) t->wantedSinceUs = now;
+  if (!t->reported && now - t->wantedSinceUs >= kGrabReportAfterUs) {
+    t->reported = true;
+    Report("%s: the password prompt cannot hold the keyboard and the pointer (another program "
+           "holds them); it goes on without",
+           program_invocation_short_name);
+  }
+  return G_SOURCE_CONTINUE;
+}
+
+// As soon as the window shows, not at the next retry: keys typed before
+// the grab would reach the holder, which has no use for them.
+gboolean onMapped(GtkWidget*, GdkEvent*, gpointer data) {
+  onTakeInput(data);
+  return FALSE;
+}
+
+gboolean onGrabBroken(GtkWidget*, GdkEvent*, gpointer data) {
+  auto* t = static_cast<InputTakeover*>(data);
+  t->held = false;
+  t->wantedSinceUs = 0;
+  return FALSE;
+}
+
+void beginTakeover(InputTakeover& t, GtkWidget* window) {
+  t.window = window;
+  g_signal_connect(window, "map-event", G_CALLBACK(onMapped), &t);
+  g_signal_connect(window, "grab-broken-event", G_CALLBACK(onGrabBroken), &t);
+  t.retry = g_timeout_add(kGrabRetryMs, onTakeInput, &t);
+}
+
+void endTakeover(InputTakeover& t) {
+  if (!t.window) return;
+  g_source_remove(t.retry);
+  g_signal_handlers_disconnect_by_data(t.window, &t);
+  if (t.held) gdk_seat_ungrab(gdk_display_get_default_seat(gdk_display_get_default()));
+  // At the server before the holder asks for its grabs again.
+  gdk_display_sync(gdk_display_get_default());
+  if (t.lent) display().lendInput(false);
+  t = InputTakeover{};
 }
 
 struct MessageOf {
@@ -74,6 +155,7 @@ struct Shown {
   GtkAdjustment* adjustment = nullptr;
   bool dragging = false;
   int dragValue = 0;
+  double wheel = 0;  // a smooth wheel's turn not yet a whole notch
   guint repeat = 0;  // the arrow's repeat source
   int repeatCode = 0;
 };
@@ -160,7 +242,22 @@ void syncControl(Shown* s) {
   const ControlState* c = ControlGet(s->control);
   if (!c) return;
   Updating guard;
-  gtk_widget_set_sensitive(s->widget, IsWindowEnabled(s->control));
+  if (c->kind == ControlKind::Edit) {
+    // A disabled edit takes no input and no focus, but its text is what it
+    // shows (the value boxes beside sliders): it reads as a read-only
+    // edit's, not greyed out.
+    const bool enabled = IsWindowEnabled(s->control);
+    const bool readOnly = c->item && (c->item->style & ES_READONLY);
+    gtk_widget_set_sensitive(s->widget, TRUE);
+    gtk_widget_set_can_focus(s->focus, enabled);
+    if (GTK_IS_ENTRY(s->focus)) {
+      gtk_editable_set_editable(GTK_EDITABLE(s->focus), enabled && !readOnly);
+    } else {
+      gtk_text_view_set_editable(GTK_TEXT_VIEW(s->focus), enabled && !readOnly);
+    }
+  } else {
+    gtk_widget_set_sensitive(s->widget, IsWindowEnabled(s->control));
+  }
   const std::string text = ControlText(s->control);
   switch (c->kind) {
     case ControlKind::PushButton:
@@ -246,7 +343,16 @@ void onRadioToggled(GtkToggleButton* button, gpointer data) {
 
 void onEntryChanged(GtkEditable* editable, gpointer data) {
   if (updating) return;
-  DialogUserEditText(static_cast<Shown*>(data)->control, gtk_entry_get_text(GTK_ENTRY(editable)));
+  Shown* s = static_cast<Shown*>(data);
+  // An item picked from a combo box's list is written into its field
+  // before the combo box reports the pick; typing has unset the combo
+  // box's item by the time the field reports it. So a field that changes
+  // while an item is picked shows the pick, which onComboChanged reports
+  // with its text: reporting it as typing would put the manager's
+  // selection (none yet) back before the pick is seen.
+  if (GTK_IS_COMBO_BOX(s->widget) && gtk_combo_box_get_active(GTK_COMBO_BOX(s->widget)) >= 0)
+    return;
+  DialogUserEditText(s->control, gtk_entry_get_text(GTK_ENTRY(editable)));
 }
 
 void onComboChanged(GtkComboBox* combo, gpointer data) {
@@ -325,6 +431,44 @@ gboolean onScrollRelease(GtkWidget*, GdkEventButton*, gpointer data) {
   if (IsWindow(s->control)) scrollAction(s, SB_ENDSCROLL, 0);
   if (Shown* again = shownOf(s->control)) syncControl(again);
   return FALSE;
+}
+
+void onScrollStyle(GtkWidget* bar, gpointer) {
+  gtk_range_set_slider_size_fixed(GTK_RANGE(bar), TRUE);
+}
+
+// A wheel over a scroll bar (its arrows too): each notch is one arrow
+// step, ended as the arrow's is. The bar's own handling would move the
+// thumb as a drag.
+gboolean onScrollWheel(GtkWidget*, GdkEventScroll* event, gpointer data) {
+  Shown* s = static_cast<Shown*>(data);
+  int notches = 0;
+  switch (event->direction) {
+    case GDK_SCROLL_UP:
+    case GDK_SCROLL_LEFT:
+      notches = -1;
+      break;
+    case GDK_SCROLL_DOWN:
+    case GDK_SCROLL_RIGHT:
+      notches = 1;
+      break;
+    case GDK_SCROLL_SMOOTH: {
+      // A wheel's notch comes as a delta of 1; a touchpad's small deltas
+      // add up to notches. Sideways counts where it is the larger.
+      const double delta =
+          std::abs(event->delta_x) > std::abs(event->delta_y) ? event->delta_x : event->delta_y;
+      s->wheel += delta;
+      notches = static_cast<int>(std::trunc(s->wheel));
+      s->wheel -= notches;
+      break;
+    }
+  }
+  if (s->dragging) return TRUE;  // the thumb is held
+  for (int n = 0; n < std::abs(notches) && IsWindow(s->control); ++n) {
+    scrollAction(s, notches < 0 ? SB_LINELEFT : SB_LINERIGHT, 0);
+    if (IsWindow(s->control)) scrollAction(s, SB_ENDSCROLL, 0);
+  }
+  return TRUE;
 }
 
 gboolean onScrollPress(GtkWidget* widget, GdkEventButton*, gpointer data) {
@@ -479,9 +623,15 @@ GtkWidget* makeWidget(Shown* s, const ControlState& c, const std::string& text) 
       GtkWidget* bar = gtk_scrollbar_new(GTK_ORIENTATION_HORIZONTAL, s->adjustment);
       gtk_widget_set_can_focus(bar, TRUE);
       gtk_widget_set_hexpand(bar, TRUE);
+      // The platform's scroll bars here have no page: the thumb has one
+      // size whatever the range. GTK's scroll bar takes the setting from
+      // its style again at every change of style, so it is made after.
+      gtk_range_set_slider_size_fixed(GTK_RANGE(bar), TRUE);
+      g_signal_connect_after(bar, "style-updated", G_CALLBACK(onScrollStyle), nullptr);
       g_signal_connect(bar, "change-value", G_CALLBACK(onChangeValue), s);
       g_signal_connect(bar, "button-press-event", G_CALLBACK(onScrollPress), s);
       g_signal_connect(bar, "button-release-event", G_CALLBACK(onScrollRelease), s);
+      g_signal_connect(bar, "scroll-event", G_CALLBACK(onScrollWheel), s);
       // The arrow buttons at both ends, which the default theme leaves out.
       GtkWidget* box = gtk_box_new(GTK_ORIENTATION_HORIZONTAL, 0);
       GtkWidget* left = gtk_button_new_with_label("\u25C2");
@@ -489,7 +639,9 @@ GtkWidget* makeWidget(Shown* s, const ControlState& c, const std::string& text) 
       for (GtkWidget* arrow : {left, right}) {
         gtk_style_context_add_class(gtk_widget_get_style_context(arrow), "arrow");
         gtk_widget_set_can_focus(arrow, FALSE);
+        gtk_widget_add_events(arrow, GDK_SCROLL_MASK | GDK_SMOOTH_SCROLL_MASK);
         g_signal_connect(arrow, "released", G_CALLBACK(onArrowReleased), s);
+        g_signal_connect(arrow, "scroll-event", G_CALLBACK(onScrollWheel), s);
       }
       g_signal_connect(left, "pressed", G_CALLBACK(onLeftPressed), s);
       g_signal_connect(right, "pressed", G_CALLBACK(onRightPressed), s);
@@ -627,9 +779,11 @@ class GtkDialogView : public DialogView {
     // Over a window of the program (the saver under its password prompt):
     // above it, and that window's messages go on meanwhile.
     guint serving = 0;
+    InputTakeover takeover;
     if (DialogOwnerWindow(dialog)) {
       gtk_window_set_keep_above(GTK_WINDOW(d.window), TRUE);
       serving = g_timeout_add(kServeOwnerMs, onServeOwner, dialog);
+      if (display().inputHeld()) beginTakeover(takeover, d.window);
     }
 
     // GTK draws inside its loop, and the font configuration keeps what it
@@ -640,6 +794,7 @@ class GtkDialogView : public DialogView {
       gtk_main_iteration();
     }
     if (serving) g_source_remove(serving);
+    endTakeover(takeover);
 
     for (Shown* s : d.controls) {
       stopRepeat(s);

@@ -117,6 +117,19 @@ class DisplayBackend {
   virtual void setCursorPos(int /*x*/, int /*y*/) {}
   virtual void setCursorVisible(bool) {}
 
+  // Holds the keyboard and the pointer for a top-level window of ours (a
+  // protected saver's): an active grab of both, taken again whenever it is
+  // lost, and the window kept above the windows of every other program.
+  // false gives them back (so does destroying the window). A backend with
+  // no input does nothing.
+  virtual void holdInput(NativeWindow*, bool /*hold*/) {}
+  virtual bool inputHeld() { return false; }
+  // A window that the program shows above the held one through another
+  // toolkit (a dialog) takes the input while it is up: lent, the backend
+  // gives up its grabs so that that window can take its own, and keeps
+  // the program's windows above the others; taken back, it grabs again.
+  virtual void lendInput(bool /*lent*/) {}
+
   // Other sources of events, served by pumpSources (the caller keeps them
   // alive while they are added).
   void addEventSource(EventSource* source) { sources_.push_back(source); }

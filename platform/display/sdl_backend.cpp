@@ -20,6 +20,7 @@
 #include "diagnostics.h"
 #include "display/convert.h"
 #include "display/gl_present.h"
+#include "display/x11_hold.h"
 #include "display/x11_watch.h"
 #include "gdi/screen.h"
 #include "library_allocations.h"
@@ -151,6 +152,7 @@ class SdlBackend final : public DisplayBackend {
   }
 
   ~SdlBackend() override {
+    dropHold();
     for (SdlWindow* w : windows_) release(w);
     windows_.clear();
     // Our connection first, while our error handler still takes what the
@@ -271,6 +273,28 @@ class SdlBackend final : public DisplayBackend {
       got = SDL_PollEvent(&event);
     }
     pollForeign();
+    if (hold_) hold_->serve(SDL_GetTicks64());
+  }
+
+  void holdInput(NativeWindow* native, bool hold) override {
+    auto* w = static_cast<SdlWindow*>(native);
+    if (!hold) {
+      if (w == held_) dropHold();
+      return;
+    }
+    if (!w || w->embedId || !w->window || hold_) return;
+    SDL_SysWMinfo info;
+    SDL_VERSION(&info.version);
+    if (!SDL_GetWindowWMInfo(w->window, &info) || info.subsystem != SDL_SYSWM_X11) return;
+    hold_ = std::make_unique<x11::InputHold>(info.info.x11.display, info.info.x11.window,
+                                             SDL_GetTicks64());
+    held_ = w;
+  }
+
+  bool inputHeld() override { return hold_ != nullptr; }
+
+  void lendInput(bool lent) override {
+    if (hold_) hold_->lend(lent, SDL_GetTicks64());
   }
 
   void setEmbedTarget(NativeId nativeId) override { embedTarget_ = nativeId; }
@@ -309,8 +333,14 @@ class SdlBackend final : public DisplayBackend {
   }
 
  private:
+  void dropHold() {
+    hold_.reset();
+    held_ = nullptr;
+  }
+
   void release(SdlWindow* w) {
     LibraryAllocations teardown;
+    if (w == held_) dropHold();
     w->gl.reset();
     if (w->window) SDL_DestroyWindow(w->window);
     if (w->embedId) {
@@ -601,6 +631,8 @@ class SdlBackend final : public DisplayBackend {
   SDL_Rect bounds_{0, 0, 1024, 768};
   int refreshMs_ = 16;  // 60 Hz when the display does not say
   NativeId embedTarget_ = NativeId::Null;
+  std::unique_ptr<x11::InputHold> hold_;
+  SdlWindow* held_ = nullptr;  // the window hold_ is for
   uint32_t lut_[256] = {};
   uint64_t lutVersion_ = 0;  // the screen's palette versions start at 1
   // Scratch of a presentation, kept so that frames allocate nothing.

@@ -67,10 +67,14 @@ BOOL DeleteDC(HDC hdc) {
 HBITMAP CreateCompatibleBitmap(HDC hdc, int width, int height) {
   const DeviceContext* dc = DcGet(hdc);
   if (dc == nullptr || width <= 0 || height <= 0) return nullptr;
-  // A memory context that still holds its default bitmap makes bitmaps
-  // for the screen.
-  const int bytes = dc->bitmap == DefaultBitmap() ? (screen().bitsPerPixel == 8 ? 1 : 4)
-                                                  : dc->surface->bytesPerPixel;
+  // A window's context, or a memory context that still holds its default
+  // bitmap, makes bitmaps for the screen; they hold hardware indices in
+  // every display mode. What is painted in them names the screen's slots (a
+  // sprite painted with an explicit palette's PALETTEINDEX(k) holds the
+  // slot that entry names), and a blit to a colour screen shows each slot in
+  // its colour as the palette realised and animated into it last set it.
+  const bool forScreen = dc->bitmap == nullptr || dc->bitmap == DefaultBitmap();
+  const int bytes = forScreen ? 1 : dc->surface->bytesPerPixel;
   if (width > INT32_MAX / bytes) return nullptr;
   auto b = std::make_unique<Bitmap>();
   try {

@@ -138,10 +138,12 @@ inline void Combine(typename F::Pixel& d, uint32_t s) {
   if constexpr (op == SourceOp::NotCopy) d = static_cast<P>(~s & F::kMask);
 }
 
-// Stretch by nearest sample. Destination column d of a rectangle dest
-// pixels wide takes source column d * src / dest (truncated), the
-// platform's rule for enlarging: 39 samples over 639 pixels give runs of 16
-// and 17 pixels, the longer ones where the fraction carries.
+// Stretch by nearest sample, taken at pixel centres as the platform takes
+// it: destination column d of a rectangle dest pixels wide shows the source
+// column under the centre of the destination pixel, (d + 1/2) * src / dest,
+// and where that centre falls exactly on the edge between two source
+// columns, the left one: ceil((2d + 1) src / 2 dest) - 1. Rows likewise.
+// 39 samples over 639 pixels give runs of 16 and 17 pixels.
 template <class F, SourceOp op>
 void StretchRows(DeviceContext& dc, const Dib& dib, int64_t dl, int64_t dt, int64_t dw,
                  int64_t dh, int64_t sl, int64_t st, int64_t sw, int64_t sh, bool flipX,
@@ -154,12 +156,12 @@ void StretchRows(DeviceContext& dc, const Dib& dib, int64_t dl, int64_t dt, int6
   std::vector<int> column(static_cast<size_t>(x1 - x0));
   for (int64_t x = x0; x < x1; ++x) {
     const int64_t d = flipX ? dl + dw - 1 - x : x - dl;
-    const int64_t sx = sl + d * sw / dw;
+    const int64_t sx = sl + ((2 * d + 1) * sw - 1) / (2 * dw);
     column[static_cast<size_t>(x - x0)] = sx >= 0 && sx < dib.width ? static_cast<int>(sx) : -1;
   }
   drawn |= ForEachClippedSpan(dc, dl, dt, dl + dw, dt + dh, [&](int y, int a, int b) {
     const int64_t d = flipY ? dt + dh - 1 - y : y - dt;
-    const uint8_t* src = dib.Scan(dib.ScanOfRow(st, sh, d * sh / dh));
+    const uint8_t* src = dib.Scan(dib.ScanOfRow(st, sh, ((2 * d + 1) * sh - 1) / (2 * dh)));
     if (src == nullptr) return;
     band.add(y);
     typename F::Pixel* row = F::Row(s, y);

@@ -6,6 +6,7 @@
 
 #include "gdi_internal.h"
 #include "raster.h"
+#include "strokes.h"
 
 namespace sub::gdi {
 
@@ -54,33 +55,63 @@ BOOL LineTo(HDC hdc, int x, int y) {
 
 namespace {
 
-// The points of one cubic Bezier segment, flattened into a chain of
-// straight pieces: n pieces of equal parameter steps, n chosen so that no
-// piece strays more than a quarter pixel from the curve (a piece of
-// parameter length 1/n strays at most |B''| / (8 n^2), and |B''| is at most
-// 6 times the larger second difference M of the control points, so
-// n >= sqrt(3 M) will do). The points are rounded to whole pixels and
-// joined by lines, so a one-pixel curve is as connected as its lines and
-// has no gaps, however fast the curve runs.
-void FlattenCubic(const POINT* c, std::vector<Point64>& out) {
-  const double x0 = c[0].x, y0 = c[0].y, x1 = c[1].x, y1 = c[1].y;
-  const double x2 = c[2].x, y2 = c[2].y, x3 = c[3].x, y3 = c[3].y;
-  const double m = std::max(std::hypot(x0 - 2 * x1 + x2, y0 - 2 * y1 + y2),
-                            std::hypot(x1 - 2 * x2 + x3, y1 - 2 * y2 + y3));
-  constexpr int kMaxPieces = 1024;  // beyond this the pieces are far off any surface
-  const int n = static_cast<int>(std::clamp(std::ceil(std::sqrt(3 * m)), 1.0, double{kMaxPieces}));
-  for (int i = 1; i <= n; ++i) {
-    Point64 p;
-    if (i == n) {
-      p = Point64{c[3].x, c[3].y};
-    } else {
-      const double t = static_cast<double>(i) / n, u = 1 - t;
-      const double b0 = u * u * u, b1 = 3 * u * u * t, b2 = 3 * u * t * t, b3 = t * t * t;
-      p.x = static_cast<int64_t>(std::floor(b0 * x0 + b1 * x1 + b2 * x2 + b3 * x3 + 0.5));
-      p.y = static_cast<int64_t>(std::floor(b0 * y0 + b1 * y1 + b2 * y2 + b3 * y3 + 0.5));
-    }
-    if (p.x != out.back().x || p.y != out.back().y) out.push_back(p);
+// Curves are flattened as the platform flattens them, in sixteenths of a
+// pixel: a curve whose control points lie between its ends (along the
+// major axis of the chord) and within a pixel of the chord is one straight
+// piece; any other is split in half at its middle, down to eight levels,
+// where the pieces are taken as straight whatever their shape. The halves
+// come from midpoints rounded up, and the pieces' ends are rounded back to
+// whole pixels, which decides where the steps of a one-pixel curve fall.
+constexpr int kSubBits = 4;
+constexpr int64_t kSubPixel = int64_t{1} << kSubBits;
+constexpr int kMaxSplits = 8;
+
+int64_t ToPixels(int64_t v) { return (v + kSubPixel / 2) >> kSubBits; }  // arithmetic shift
+// The middle of two coordinates, the halves rounded up (for a negative sum
+// the division truncates toward zero, as the platform's does).
+int64_t Middle(int64_t a, int64_t b) { return (a + b + 1) / 2; }
+
+bool StraightEnough(const Point64* c) {
+  const int64_t dx = c[3].x - c[0].x, dy = c[3].y - c[0].y;
+  const bool shallow = (dy < 0 ? -dy : dy) <= (dx < 0 ? -dx : dx);
+  // Along the major axis (u) the control points must lie between the ends;
+  // across it (v) within a pixel of the chord, whose slope is taken as the
+  // truncated ratio of the chord's extents in sixteenths and in pixels.
+  auto u = [shallow](const Point64& p) { return shallow ? p.x : p.y; };
+  auto v = [shallow](const Point64& p) { return shallow ? p.y : p.x; };
+  for (int k = 1; k <= 2; ++k) {
+    if (u(c[k]) < u(c[0]) ? u(c[k]) < u(c[3]) : u(c[k]) > u(c[3])) return false;
   }
+  const int64_t major = ToPixels(shallow ? dx : dy);
+  if (major == 0) return true;
+  const int64_t slope = (shallow ? dy : dx) / major;
+  for (int k = 1; k <= 2; ++k) {
+    const int64_t off = v(c[k]) - v(c[0]) - slope * ToPixels(u(c[k]) - u(c[0]));
+    if ((off < 0 ? -off : off) > kSubPixel) return false;
+  }
+  return true;
+}
+
+// Appends the end of every straight piece of one cubic segment (control
+// points in sixteenths of a pixel) to out, in whole pixels.
+void FlattenCubic(Point64 c[4], int splitsLeft, std::vector<Point64>& out) {
+  if (splitsLeft == 0 || StraightEnough(c)) {
+    out.push_back(Point64{ToPixels(c[3].x), ToPixels(c[3].y)});
+    return;
+  }
+  // De Casteljau's halving, with the platform's rounded midpoints.
+  auto middle = [](const Point64& a, const Point64& b) { return Point64{Middle(a.x, b.x), Middle(a.y, b.y)}; };
+  Point64 second[4];
+  second[3] = c[3];
+  second[2] = middle(c[2], c[3]);
+  const Point64 centre = middle(c[1], c[2]);
+  second[1] = middle(centre, second[2]);
+  c[1] = middle(c[0], c[1]);
+  c[2] = middle(c[1], centre);
+  c[3] = middle(c[2], second[1]);
+  second[0] = c[3];
+  FlattenCubic(c, splitsLeft - 1, out);
+  FlattenCubic(second, splitsLeft - 1, out);
 }
 
 }  // namespace
@@ -92,7 +123,11 @@ BOOL PolyBezier(HDC hdc, const POINT* points, DWORD count) {
   const PenStroke pen = SelectedPen(*dc);
   if (!pen.visible) return TRUE;
   std::vector<Point64> chain{Point64{points[0].x, points[0].y}};
-  for (DWORD i = 0; i + 3 < count; i += 3) FlattenCubic(points + i, chain);
+  for (DWORD i = 0; i + 3 < count; i += 3) {
+    Point64 c[4];
+    for (int k = 0; k < 4; ++k) c[k] = Point64{int64_t{points[i + k].x} * kSubPixel, int64_t{points[i + k].y} * kSubPixel};
+    FlattenCubic(c, kMaxSplits, chain);
+  }
   // One chain of lines: the pieces join as the lines of LineTo do, and the
   // curve leaves out its last pixel as they do. The current position is
   // neither used nor moved.

@@ -34,6 +34,22 @@ struct Slot {
 };
 Slot slots[256];
 
+// The colours of the hardware slots as the palettes realised and animated
+// into them set them: the screen's hardware palette on the palette device.
+// Other display modes have no hardware palette, but PC_EXPLICIT entries
+// still name slots there, and show what the saver's palette last set in
+// them; those modes keep the slots' colours here, apart from the screen.
+PALETTEENTRY* SlotColours() {
+  static PALETTEENTRY apart[256] = {};
+  static bool apartSet = false;
+  if (screen().bitsPerPixel == 8) return screen().hardware;
+  if (!apartSet) {
+    std::copy_n(screen().hardware, 256, apart);  // the static colours
+    apartSet = true;
+  }
+  return apart;
+}
+
 uint64_t objectsVersion = 1;
 void NoteObjectsChanged() { ++objectsVersion; }
 
@@ -64,7 +80,7 @@ uint8_t EntryHardware(const Palette& p, unsigned index) {
 
 // Nearest among the static colours and the slots palette holds.
 uint8_t NearestOwn(HPALETTE palette, const PALETTEENTRY& e) {
-  const PALETTEENTRY* hw = screen().hardware;
+  const PALETTEENTRY* hw = SlotColours();
   int best = 0, bestDistance = INT_MAX;
   for (int i = 0; i < 256; ++i) {
     if (!IsStatic(i) && slots[i].owner != palette) continue;
@@ -75,7 +91,7 @@ uint8_t NearestOwn(HPALETTE palette, const PALETTEENTRY& e) {
 }
 
 void WriteHardware(int index, const PALETTEENTRY& e) {
-  PALETTEENTRY& h = screen().hardware[index];
+  PALETTEENTRY& h = SlotColours()[index];
   h.peRed = e.peRed;
   h.peGreen = e.peGreen;
   h.peBlue = e.peBlue;
@@ -122,7 +138,7 @@ UINT Realize(HPALETTE handle, Palette& p, bool background) {
     } else {
       // An ordinary entry reuses an exact static colour, or one of the
       // palette's own ordinary slots, before it takes a new slot.
-      const PALETTEENTRY* hw = screen().hardware;
+      const PALETTEENTRY* hw = SlotColours();
       for (int k = 0; k < 256 && index < 0; ++k) {
         const bool candidate =
             IsStatic(k) || (slots[k].owner == handle && !slots[k].reserved);
@@ -135,7 +151,7 @@ UINT Realize(HPALETTE handle, Palette& p, bool background) {
   }
   p.mapped = true;
   NoteObjectsChanged();
-  if (changed) ++screen().paletteVersion;
+  if (changed && PaletteDevice()) ++screen().paletteVersion;
   return static_cast<UINT>(p.entries.size());
 }
 
@@ -198,7 +214,7 @@ uint32_t DisplayXrgb(uint8_t r, uint8_t g, uint8_t b) {
 
 COLORREF PixelColor(uint32_t value, int bytesPerPixel) {
   if (bytesPerPixel == 1) {
-    const PALETTEENTRY& e = screen().hardware[value & 0xFF];
+    const PALETTEENTRY& e = SlotColours()[value & 0xFF];
     return RGB(e.peRed, e.peGreen, e.peBlue);
   }
   return RGB((value >> 16) & 0xFF, (value >> 8) & 0xFF, value & 0xFF);
@@ -215,7 +231,7 @@ uint32_t PaletteIndexColor(const DeviceContext& dc, unsigned index, int bytesPer
   const PALETTEENTRY& e = p->entries[index];
   if (bytesPerPixel == 1) return EntryHardware(*p, index);
   if (e.peFlags & PC_EXPLICIT) {
-    const PALETTEENTRY& h = screen().hardware[ExplicitIndex(e)];
+    const PALETTEENTRY& h = SlotColours()[ExplicitIndex(e)];
     return DisplayXrgb(h.peRed, h.peGreen, h.peBlue);
   }
   return DisplayXrgb(e.peRed, e.peGreen, e.peBlue);
@@ -276,9 +292,17 @@ UINT RealizePalette(HDC hdc) {
   if (dc == nullptr) return GDI_ERROR;
   Palette* p = HandleGet<Palette>(dc->palette);
   if (p == nullptr) return GDI_ERROR;
-  // Only the palette device has slots to map into; the stock palette is the
-  // static colours, always in place; a realised palette stays as it is.
-  if (!PaletteDevice() || p->stock || p->mapped) return 0;
+  // The stock palette is the static colours, always in place; a realised
+  // palette stays as it is.
+  if (p->stock || p->mapped) return 0;
+  if (!PaletteDevice()) {
+    // Other display modes have no palette to map into, and a saver there
+    // shows its picture in the colours of its palette as first realised.
+    // So the hardware entries are still set as the palette device would set
+    // them, for PC_EXPLICIT entries to name; nothing on the screen changes.
+    Realize(dc->palette, *p, dc->paletteBackground);
+    return 0;
+  }
   return Realize(dc->palette, *p, dc->paletteBackground);
 }
 
@@ -300,11 +324,13 @@ BOOL AnimatePalette(HPALETTE palette, UINT start, UINT count, const PALETTEENTRY
     e.peGreen = n.peGreen;
     e.peBlue = n.peBlue;
     any = true;
-    if (!device) continue;  // pixels hold colours: nothing on screen moves
+    // Off the palette device pixels hold colours and nothing on the screen
+    // moves, but the slot keeps the colour for the entries that name it.
+    if (!p->mapped) continue;
     const int slot = p->hardware[i];
     if (slots[slot].owner == palette && slots[slot].reserved) {
       WriteHardware(slot, e);
-      changed = true;
+      changed = device;
     }
   }
   if (any) NoteObjectsChanged();

@@ -1,6 +1,6 @@
 // Rasterisation shared by the line, shape and curve calls: a painter that
-// fills clipped spans in one colour, one-pixel lines, wide round-ended
-// strokes, and polygon filling by either fill rule.
+// fills clipped spans in one colour, one-pixel lines, and polygon filling
+// by either fill rule.
 #pragma once
 
 #include <algorithm>
@@ -9,6 +9,7 @@
 #include <memory>
 #include <vector>
 
+#include "ellipses.h"
 #include "gdi_internal.h"
 #include "pixels.h"
 
@@ -137,222 +138,6 @@ void CosmeticLine(P& painter, int64_t x0, int64_t y0, int64_t x1, int64_t y1) {
   }
 }
 
-// The x interval [lo, hi] of one row of a convex shape, empty when lo > hi.
-struct RowInterval {
-  double lo = 1.0;
-  double hi = 0.0;
-  bool Empty() const { return lo > hi; }
-  void Add(double a, double b) {
-    if (a > b) return;
-    if (Empty()) {
-      lo = a;
-      hi = b;
-    } else {
-      lo = std::min(lo, a);
-      hi = std::max(hi, b);
-    }
-  }
-};
-
-// Pixels are sampled a hair right of and below their centres: a centre
-// exactly on the outline of a shape then belongs to it on the shape's left
-// and top sides and not on its right and bottom sides, the platform's fill
-// convention.
-constexpr double kSampleDx = 1.0 / 1024;
-constexpr double kSampleDy = 1.0 / 4096;
-
-// Paints the pixels of row y whose sample points fall inside interval.
-template <class P>
-void PaintInterval(P& painter, int64_t y, const RowInterval& interval) {
-  if (interval.Empty()) return;
-  const double from = std::floor(interval.lo - kSampleDx) + 1;
-  const double to = std::ceil(interval.hi - kSampleDx);
-  if (from >= to) return;
-  painter.Span(y, static_cast<int64_t>(from), static_cast<int64_t>(to));
-}
-
-// A stroke of a wide pen from (x0, y0) to (x1, y1): every point within
-// half the pen's width of the segment, so both ends are round, and strokes
-// that meet at a point join round (the platform's default geometric pen).
-class Capsule {
- public:
-  Capsule(int64_t x0, int64_t y0, int64_t x1, int64_t y1, int width)
-      : ax_(static_cast<double>(x0)), ay_(static_cast<double>(y0)),
-        bx_(static_cast<double>(x1)), by_(static_cast<double>(y1)), r_(width / 2.0),
-        ay64_(y0), by64_(y1), discs_(DiscHalfWidths(width)) {
-    const double dx = bx_ - ax_, dy = by_ - ay_;
-    length_ = std::sqrt(dx * dx + dy * dy);
-    ux_ = length_ > 0 ? dx / length_ : 0;
-    uy_ = length_ > 0 ? dy / length_ : 0;
-    // The band between the ends: 0 <= s <= length along the segment and
-    // |h| <= r across it, with s = (x - ax) ux + (y - ay) uy and
-    // h = (y - ay) ux - (x - ax) uy. On a row each is an interval of x
-    // whose ends move linearly with y, so they are set up once here.
-    sSlope_ = ux_ != 0 ? -uy_ / ux_ : 0;
-    sEnd_ = ux_ != 0 ? length_ / ux_ : 0;
-    hSlope_ = uy_ != 0 ? ux_ / uy_ : 0;
-    hEnd_ = uy_ != 0 ? r_ / uy_ : 0;
-  }
-  // Rows [Top(), Bottom()) hold the whole stroke.
-  int64_t Top() const { return static_cast<int64_t>(std::floor(std::min(ay_, by_) - r_)); }
-  int64_t Bottom() const { return static_cast<int64_t>(std::ceil(std::max(ay_, by_) + r_)) + 1; }
-
-  // The stroke's interval on the sample line of row py; the disc of the
-  // start and the band always, the disc of the end when endDisc (a chain of
-  // strokes has that disc as the next stroke's start).
-  RowInterval Row(int64_t py, bool endDisc) const {
-    const double y = static_cast<double>(py) + kSampleDy, t = y - ay_;
-    RowInterval row;
-    Disc(row, ax_, py - ay64_);
-    if (endDisc) Disc(row, bx_, py - by64_);
-    if (length_ > 0) {
-      double from = -HUGE_VAL, to = HUGE_VAL;
-      bool empty = false;
-      if (ux_ != 0) {
-        double lo = ax_ + t * sSlope_, hi = lo + sEnd_;
-        if (lo > hi) std::swap(lo, hi);
-        from = lo;
-        to = hi;
-      } else {
-        const double along = t * uy_;
-        empty = along < 0 || along > length_;
-      }
-      if (uy_ != 0) {
-        const double mid = ax_ + t * hSlope_;
-        double lo = mid - hEnd_, hi = mid + hEnd_;
-        if (lo > hi) std::swap(lo, hi);
-        from = std::max(from, lo);
-        to = std::min(to, hi);
-      } else {
-        const double across = t * ux_;
-        empty |= across < -r_ || across > r_;
-      }
-      if (!empty) row.Add(from, to);
-    }
-    return row;
-  }
-
- private:
-  // Half the width of a disc of the pen on the sample line of the row k
-  // rows below its centre, for every k that meets it (negative where none
-  // does): one table per pen width, kept while that width is in use, so
-  // rows take no square root.
-  struct DiscTable {
-    int64_t reach = 0;  // |k| <= reach
-    std::vector<double> half;
-  };
-  static std::shared_ptr<const DiscTable> DiscHalfWidths(int width) {
-    thread_local int lastWidth = -1;
-    thread_local std::shared_ptr<const DiscTable> last;
-    if (width != lastWidth) {
-      auto table = std::make_shared<DiscTable>();
-      const double r = width / 2.0;
-      table->reach = static_cast<int64_t>(std::ceil(r)) + 1;
-      table->half.assign(static_cast<size_t>(2 * table->reach + 1), -1.0);
-      for (int64_t k = -table->reach; k <= table->reach; ++k) {
-        const double h = static_cast<double>(k) + kSampleDy;
-        if (h * h < r * r) table->half[static_cast<size_t>(k + table->reach)] = std::sqrt(r * r - h * h);
-      }
-      last = std::move(table);
-      lastWidth = width;
-    }
-    return last;
-  }
-  // The disc about (cx, the row's y - k) on the row.
-  void Disc(RowInterval& row, double cx, int64_t k) const {
-    if (k < -discs_->reach || k > discs_->reach) return;
-    const double half = discs_->half[static_cast<size_t>(k + discs_->reach)];
-    if (half >= 0) row.Add(cx - half, cx + half);
-  }
-
-  double ax_, ay_, bx_, by_, r_;
-  int64_t ay64_, by64_;
-  std::shared_ptr<const DiscTable> discs_;
-  double length_ = 0, ux_ = 0, uy_ = 0, sSlope_ = 0, sEnd_ = 0, hSlope_ = 0, hEnd_ = 0;
-};
-
-// Rows outside the clip bounds are never visited.
-template <class P>
-void WideLine(P& painter, int64_t x0, int64_t y0, int64_t x1, int64_t y1, int width) {
-  const Capsule capsule(x0, y0, x1, y1, width);
-  const RECT b = ClipBounds(painter.dc);
-  const int64_t top = std::max<int64_t>(capsule.Top(), b.top);
-  const int64_t bottom = std::min<int64_t>(capsule.Bottom(), b.bottom);
-  for (int64_t py = top; py < bottom; ++py) PaintInterval(painter, py, capsule.Row(py, true));
-}
-
-struct Point64 {
-  int64_t x = 0;
-  int64_t y = 0;
-};
-
-// A chain of wide strokes through points (closed: back to the first point
-// as well), joined round. The same pixels as one WideLine per piece, but
-// each row paints the run it has gathered from consecutive pieces once, and
-// every joint's disc is worked out once: a curve flattened into many short
-// pieces under a pen 200 pixels wide would otherwise paint each row many
-// times over.
-template <class P>
-void WideChain(P& painter, const Point64* points, size_t count, bool closed, int width) {
-  if (count == 0) return;
-  if (count == 1) {
-    WideLine(painter, points[0].x, points[0].y, points[0].x, points[0].y, width);
-    return;
-  }
-  const size_t pieces = closed ? count : count - 1;
-  const RECT b = ClipBounds(painter.dc);
-  if (b.left >= b.right || b.top >= b.bottom) return;
-  // The run gathered so far on each visible row.
-  std::vector<RowInterval> pending(static_cast<size_t>(b.bottom - b.top));
-  for (size_t i = 0; i < pieces; ++i) {
-    const Point64& a = points[i];
-    const Point64& e = points[i + 1 == count ? 0 : i + 1];
-    const Capsule capsule(a.x, a.y, e.x, e.y, width);
-    // An open chain's last piece brings its end's disc; every other end is
-    // the next piece's start.
-    const bool endDisc = !closed && i + 1 == pieces;
-    const int64_t top = std::max<int64_t>(capsule.Top(), b.top);
-    const int64_t bottom = std::min<int64_t>(capsule.Bottom(), b.bottom);
-    for (int64_t py = top; py < bottom; ++py) {
-      const RowInterval row = capsule.Row(py, endDisc);
-      if (row.Empty()) continue;
-      RowInterval& run = pending[static_cast<size_t>(py - b.top)];
-      if (!run.Empty() && (row.lo > run.hi || row.hi < run.lo)) {
-        PaintInterval(painter, py, run);  // apart from this piece's interval
-        run = RowInterval{};
-      }
-      run.Add(row.lo, row.hi);
-    }
-  }
-  for (size_t k = 0; k < pending.size(); ++k) PaintInterval(painter, b.top + static_cast<int64_t>(k), pending[k]);
-}
-
-// A stroke with a pen of the given width: one-pixel lines for widths 0 and
-// 1, round-ended strokes above.
-template <class P>
-void Stroke(P& painter, int width, int64_t x0, int64_t y0, int64_t x1, int64_t y1) {
-  if (width <= 1)
-    CosmeticLine(painter, x0, y0, x1, y1);
-  else
-    WideLine(painter, x0, y0, x1, y1, width);
-}
-
-// A chain of strokes through points, closed or open: one-pixel lines each
-// leaving out its last pixel, or wide strokes joined round.
-template <class P>
-void StrokeChain(P& painter, int width, const Point64* points, size_t count, bool closed) {
-  if (width > 1) {
-    WideChain(painter, points, count, closed, width);
-    return;
-  }
-  const size_t pieces = count < 2 ? 0 : closed ? count : count - 1;
-  for (size_t i = 0; i < pieces; ++i) {
-    const Point64& a = points[i];
-    const Point64& e = points[i + 1 == count ? 0 : i + 1];
-    CosmeticLine(painter, a.x, a.y, e.x, e.y);
-  }
-}
-
 // ---- Filled shapes ---------------------------------------------------------
 
 // Calls span(y, x0, x1) for the pixels of a polygon on each row y in
@@ -470,35 +255,6 @@ void PolygonSpans(const Point64* points, size_t count, int mode, int64_t top, in
     }
     active.resize(kept);
   }
-}
-
-// The pixels [x0, x1) of row y of the ellipse inscribed in the box
-// [left, right) x [top, bottom): those whose centres lie inside it or on it.
-// The box is the figure's whole extent, so the ellipse is as wide as the
-// box and leaves out its right and bottom edges, like a filled rectangle.
-// With X = 2 px + 1 - (left + right) and Y = 2 py + 1 - (top + bottom), in
-// half pixels from the centre, a centre is inside when
-// X^2 h^2 + Y^2 w^2 <= w^2 h^2. False when the row holds no pixel.
-inline bool EllipseRow(int64_t left, int64_t top, int64_t right, int64_t bottom, int64_t y,
-                       int64_t& x0, int64_t& x1) {
-  const int64_t w = right - left, h = bottom - top;
-  if (w <= 0 || h <= 0) return false;
-  const int64_t Y = 2 * y + 1 - (top + bottom);
-  if (Y < -h || Y > h) return false;
-  // The largest X with X^2 h^2 <= w^2 (h^2 - Y^2).
-  const long double limit = static_cast<long double>(w) * w * (static_cast<long double>(h) * h - static_cast<long double>(Y) * Y);
-  int64_t X = static_cast<int64_t>(std::sqrt(limit) / h);
-  if (w < (int64_t{1} << 31) && h < (int64_t{1} << 31)) {
-    const __int128 exact = __int128{w} * w * (__int128{h} * h - __int128{Y} * Y);
-    auto fits = [&](int64_t v) { return __int128{v} * v * h * h <= exact; };
-    while (X > 0 && !fits(X)) --X;
-    while (fits(X + 1)) ++X;
-  }
-  // 2 px + 1 - (left + right) in [-X, X].
-  const int64_t c = left + right - 1;
-  x0 = static_cast<int64_t>(CeilDiv(c - X, 2));
-  x1 = static_cast<int64_t>(FloorDiv(c + X, 2)) + 1;
-  return x0 < x1;
 }
 
 // The pen a drawing call strokes with: its width and colour, or none.

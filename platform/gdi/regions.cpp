@@ -4,6 +4,7 @@
 #include <span>
 #include <utility>
 
+#include "ellipses.h"
 #include "gdi_internal.h"
 #include "raster.h"
 
@@ -157,14 +158,35 @@ HRGN CreateRectRgn(int left, int top, int right, int bottom) {
 }
 
 HRGN CreateEllipticRgn(int left, int top, int right, int bottom) {
-  // The pixels Ellipse fills for the same box.
   if (left > right) std::swap(left, right);
   if (top > bottom) std::swap(top, bottom);
+  // The platform inscribes the region in the box without its right column
+  // and bottom row, so it is a pixel smaller each way than Ellipse fills
+  // for the same box; a box of less than 2 pixels either way that is left
+  // is a rectangle.
+  const int64_t l = left, t = top, r = int64_t{right} - 1, b = int64_t{bottom} - 1;
+  const int64_t w = r - l, h = b - t;
   RegionBuilder builder;
   std::vector<int32_t> xs(2);
-  for (int64_t y = std::max<int64_t>(top, -kRowLimit); y < std::min<int64_t>(bottom, kRowLimit); ++y) {
+  if (w < 2 || h < 2) {
+    xs[0] = left;
+    xs[1] = Clamp32(r);
+    if (w > 0 && h > 0) builder.Band(t, b, xs);
+    return MakeRegion(builder.Finish());
+  }
+  std::vector<int64_t> insets;
+  const bool walked = w <= kLargestWalkedEllipse && h <= kLargestWalkedEllipse;
+  if (walked) EllipseInsets(w, h, insets);
+  for (int64_t y = std::max(t, -kRowLimit); y < std::min(b, kRowLimit); ++y) {
     int64_t x0, x1;
-    if (!EllipseRow(left, top, right, bottom, y, x0, x1)) continue;
+    if (walked) {
+      const int64_t inset = insets[static_cast<size_t>(y - t)];
+      x0 = l + inset;
+      x1 = r - inset;
+      if (inset < 0 || x0 >= x1) continue;
+    } else if (!LargeEllipseRow(l, t, r, b, y, x0, x1)) {
+      continue;
+    }
     xs[0] = Clamp32(x0);
     xs[1] = Clamp32(x1);
     builder.Row(y, xs);

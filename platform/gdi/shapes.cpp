@@ -6,7 +6,9 @@
 #include <vector>
 
 #include "gdi_internal.h"
+#include "ellipses.h"
 #include "raster.h"
+#include "strokes.h"
 
 using namespace sub;
 using namespace sub::gdi;
@@ -26,70 +28,92 @@ bool SelectedBrush(const DeviceContext& dc, COLORREF& color) {
 struct Box {
   int64_t left, top, right, bottom;
   Box(int l, int t, int r, int b) : left(std::min(l, r)), top(std::min(t, b)), right(std::max(l, r)), bottom(std::max(t, b)) {}
-  Box(int64_t l, int64_t t, int64_t r, int64_t b) : left(l), top(t), right(r), bottom(b) {}
   bool Empty() const { return left >= right || top >= bottom; }
 };
 
-// The outline of a box-shaped figure drawn with a pen of width w: a ring
-// from the figure grown by (w - 1) / 2 pixels (the odd pixel on the right
-// and bottom) to that grown figure shrunk by w on every side, so a
-// one-pixel pen draws the figure's outermost pixels and the brush fills
-// what lies inside them.
-Box OuterBox(const Box& box, int width) {
-  const int64_t before = (width - 1) / 2, after = (width - 1) - before;
-  return Box(box.left - before, box.top - before, box.right + after, box.bottom + after);
-}
-Box InnerBox(const Box& outer, int width) {
-  return Box(outer.left + width, outer.top + width, outer.right - width, outer.bottom - width);
+// Fills the rows [top, bottom) of a figure with the brush: row(y, x0, x1)
+// gives the span of row y, false when it has none.
+template <class RowFn>
+void FillRows(DeviceContext& dc, COLORREF color, int64_t top, int64_t bottom, RowFn&& row) {
+  const RECT clip = ClipBounds(dc);
+  top = std::max<int64_t>(top, clip.top);
+  bottom = std::min<int64_t>(bottom, clip.bottom);
+  if (top >= bottom) return;
+  Paint(dc, color, [&](auto& painter) {
+    for (int64_t y = top; y < bottom; ++y) {
+      int64_t x0, x1;
+      if (row(y, x0, x1)) painter.Span(y, x0, x1);
+    }
+  });
 }
 
-// Draws a figure made of one span per row (rectangles, ellipses): row(box,
-// y, x0, x1) gives the span of a box-shaped figure on row y.
-template <class RowFn>
-void DrawBoxFigure(DeviceContext& dc, const Box& box, RowFn&& row) {
+// The outline of a figure: the closed chain through points with the pen.
+void Outline(DeviceContext& dc, const PenStroke& pen, const std::vector<Point64>& points) {
+  Paint(dc, pen.color, [&](auto& painter) {
+    StrokeChain(painter, pen.width, points.data(), points.size(), true);
+  });
+}
+
+// A rectangle as the platform draws it: the outline is the closed chain
+// through the corner pixels of the box without its right column and bottom
+// row; a one-pixel pen leaves the brush what lies inside that chain, a wide
+// pen paints over the brush, which fills the whole of the box without its
+// right column and bottom row (so does the brush with no pen).
+void DrawRectangle(DeviceContext& dc, const Box& box) {
   if (box.Empty()) return;
   const PenStroke pen = SelectedPen(dc);
-  COLORREF brushColor = 0;
-  const bool filled = SelectedBrush(dc, brushColor);
-  const int width = pen.width < 1 ? 1 : pen.width;
-  const Box outer = pen.visible ? OuterBox(box, width) : box;
-  const Box inner = pen.visible ? InnerBox(outer, width) : box;
-  const RECT clip = ClipBounds(dc);
-  const int64_t top = std::max<int64_t>(outer.top, clip.top);
-  const int64_t bottom = std::min<int64_t>(outer.bottom, clip.bottom);
-  if (filled && !inner.Empty()) {
-    Paint(dc, brushColor, [&](auto& painter) {
-      for (int64_t y = std::max<int64_t>(inner.top, top); y < std::min<int64_t>(inner.bottom, bottom); ++y) {
-        int64_t x0, x1;
-        if (row(inner, y, x0, x1)) painter.Span(y, x0, x1);
-      }
+  const int64_t right = box.right - 1, bottom = box.bottom - 1;
+  COLORREF brush = 0;
+  if (SelectedBrush(dc, brush)) {
+    const int64_t inset = pen.visible && pen.width <= 1 ? 1 : 0;
+    const int64_t left = box.left + inset, top = box.top + inset;
+    FillRows(dc, brush, top, bottom, [&](int64_t, int64_t& x0, int64_t& x1) {
+      x0 = left;
+      x1 = right;
+      return x0 < x1;
     });
   }
   if (pen.visible) {
-    Paint(dc, pen.color, [&](auto& painter) {
-      for (int64_t y = top; y < bottom; ++y) {
-        int64_t o0, o1, i0, i1;
-        if (!row(outer, y, o0, o1)) continue;
-        if (inner.Empty() || !row(inner, y, i0, i1)) {
-          painter.Span(y, o0, o1);
-        } else {
-          painter.Span(y, o0, i0);
-          painter.Span(y, i1, o1);
-        }
-      }
-    });
+    // Counter-clockwise from the top right, the platform's default arc
+    // direction.
+    Outline(dc, pen, {{right, box.top}, {box.left, box.top}, {box.left, bottom}, {right, bottom}});
   }
 }
 
-bool RectangleRow(const Box& box, int64_t y, int64_t& x0, int64_t& x1) {
-  if (y < box.top || y >= box.bottom) return false;
-  x0 = box.left;
-  x1 = box.right;
-  return true;
-}
-
-bool EllipseBoxRow(const Box& box, int64_t y, int64_t& x0, int64_t& x1) {
-  return EllipseRow(box.left, box.top, box.right, box.bottom, y, x0, x1);
+// An ellipse as the platform draws it: the brush fills the platform's
+// elliptic rows of the whole box, and the pen strokes the closed chain
+// through the pixel centres of the walk along the curve. A box of 2 pixels
+// or less either way is drawn as a rectangle.
+void DrawEllipse(DeviceContext& dc, const Box& box) {
+  if (box.Empty()) return;
+  const int64_t w = box.right - box.left, h = box.bottom - box.top;
+  if (w <= 2 || h <= 2) {
+    DrawRectangle(dc, box);
+    return;
+  }
+  COLORREF brush = 0;
+  if (SelectedBrush(dc, brush)) {
+    if (w > kLargestWalkedEllipse || h > kLargestWalkedEllipse) {
+      FillRows(dc, brush, box.top, box.bottom, [&](int64_t y, int64_t& x0, int64_t& x1) {
+        return LargeEllipseRow(box.left, box.top, box.right, box.bottom, y, x0, x1);
+      });
+    } else {
+      std::vector<int64_t> insets;
+      EllipseInsets(w, h, insets);
+      FillRows(dc, brush, box.top, box.bottom, [&](int64_t y, int64_t& x0, int64_t& x1) {
+        const int64_t inset = insets[static_cast<size_t>(y - box.top)];
+        x0 = box.left + inset;
+        x1 = box.right - inset;
+        return inset >= 0 && x0 < x1;
+      });
+    }
+  }
+  const PenStroke pen = SelectedPen(dc);
+  if (pen.visible) {
+    std::vector<Point64> points;
+    EllipseOutline(box.left, box.top, box.right, box.bottom, points);
+    Outline(dc, pen, points);
+  }
 }
 
 }  // namespace
@@ -134,17 +158,13 @@ BOOL Polygon(HDC hdc, const POINT* points, int count) {
 BOOL Rectangle(HDC hdc, int left, int top, int right, int bottom) {
   DeviceContext* dc = DcGet(hdc);
   if (dc == nullptr) return FALSE;
-  Box box(left, top, right, bottom);
-  // The platform's documented rule: without a pen the rectangle is one
-  // pixel narrower and one pixel lower.
-  if (!SelectedPen(*dc).visible) box = Box(box.left, box.top, box.right - 1, box.bottom - 1);
-  DrawBoxFigure(*dc, box, RectangleRow);
+  DrawRectangle(*dc, Box(left, top, right, bottom));
   return TRUE;
 }
 
 BOOL Ellipse(HDC hdc, int left, int top, int right, int bottom) {
   DeviceContext* dc = DcGet(hdc);
   if (dc == nullptr) return FALSE;
-  DrawBoxFigure(*dc, Box(left, top, right, bottom), EllipseBoxRow);
+  DrawEllipse(*dc, Box(left, top, right, bottom));
   return TRUE;
 }

@@ -46,6 +46,13 @@ void ReportNoMemoryForWindow(const char* program, int width, int height);
 bool PasswordLetsSaverClose(HWND window);
 // Drops what the prompt needed for the run (its view of dialogs).
 void PasswordEndRun();
+// The 16-bit library: "PWProtected" is set in the saver's section (the
+// strings that name it are loaded at the start of a run).
+bool PasswordProtected();
+
+// The saver window's native side holds the keyboard and the pointer, and
+// stays above the windows of other programs (or gives that up).
+void HoldSaverInput(HWND window, bool hold);
 
 // The frame file name: pattern with its one %d or %0Nd replaced by frame.
 std::string FramePath(const std::string& pattern, int frame);

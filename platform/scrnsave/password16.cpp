@@ -180,8 +180,12 @@ void PasswordEndRun() {
   madeView = false;
 }
 
+bool PasswordProtected() {
+  return GetPrivateProfileInt(iniSection, passwordKeyName, 0, iniFileName) != 0;
+}
+
 bool PasswordLetsSaverClose(HWND window) {
-  if (GetPrivateProfileInt(iniSection, passwordKeyName, 0, iniFileName) == 0) return true;
+  if (!PasswordProtected()) return true;
   haveView();
   ShowCursor(TRUE);  // for the prompt; hidden again when the saver goes on
   const INT_PTR result =
@@ -189,7 +193,9 @@ bool PasswordLetsSaverClose(HWND window) {
   ShowCursor(FALSE);
   if (result == -1)
     sub::Report("the password prompt cannot be shown; the saver goes on\n");
-  return result == TRUE && IsWindow(window);
+  const bool right = result == TRUE && IsWindow(window);
+  if (right) HoldSaverInput(window, false);  // the saver closes: the input is free
+  return right;
 }
 
 }  // namespace sub::scrnsave

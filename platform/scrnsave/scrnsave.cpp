@@ -151,6 +151,15 @@ int runOnBackend(const SubCommandLine& cmd) {
     SurfaceAllocationFailedClear();
     HWND window = CreateSaverWindow(parent, width, height, true);
     if (window) {
+#ifdef BUILD_16BIT
+      // A protected saver on the whole screen keeps the input to itself,
+      // so that only its password ends it. A windowed run (for
+      // development) does not, nor a run in another program's window: the
+      // X screen-saver daemon's locker holds the input there.
+      if (cmd.mode == SubSaverMode::Run && !cmd.intoWindow && !cmd.windowed &&
+          PasswordProtected())
+        HoldSaverInput(window, true);
+#endif
       RunMessageLoop(programName);
     } else if (WindowCreationFailedOnDisplay()) {
       sub::Report("%s: cannot create the saver window on this display\n", programName);
@@ -242,6 +251,11 @@ bool RegisterSaverClass() {
 }
 
 void UnregisterSaverClass() { UnregisterClass(kClassName, hMainInstance); }
+
+void HoldSaverInput(HWND window, bool hold) {
+  const Window* w = WindowGet(window);
+  if (w && w->native) display().holdInput(w->native, hold);
+}
 
 HWND CreateSaverWindow(HWND parent, int width, int height, bool visible) {
   const DWORD shown = visible ? WS_VISIBLE : 0;
@@ -408,6 +422,12 @@ int screenSaverMain(const char* program, int argc, char** argv) {
     sub::Report("%s: %s\n%s", program, error.c_str(), usage(program).c_str());
     return 2;
   }
+  // The display's options hold for the setup dialog as for a run (the
+  // colour-depth notice reads the depth); a headless run sets its own.
+  if (!cmd.headless) {
+    if (cmd.displayBitsGiven) SubSetDisplayBits(cmd.headlessOptions.displayBits);
+    if (cmd.minTimerGiven) SubSetMinimumTimerPeriod(cmd.headlessOptions.minTimerMs);
+  }
   switch (cmd.mode) {
     case SubSaverMode::Help:
       std::fputs(usage(program).c_str(), stdout);
@@ -447,8 +467,6 @@ int screenSaverMain(const char* program, int argc, char** argv) {
   }
   hMainInstance = GetModuleHandle(nullptr);
   if (cmd.headless) return SubRunSaverHeadless(cmd.headlessOptions);
-  if (cmd.displayBitsGiven) SubSetDisplayBits(cmd.headlessOptions.displayBits);
-  if (cmd.minTimerGiven) SubSetMinimumTimerPeriod(cmd.headlessOptions.minTimerMs);
   return runOnDisplay(cmd);
 }
 

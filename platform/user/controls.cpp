@@ -102,8 +102,9 @@ LRESULT comboMessage(HWND window, ControlState& c, UINT message, WPARAM wParam, 
     case CB_FINDSTRING: {
       // From the item after the start index (-1: from the top), wrapping
       // round to the start; the prefix is compared without regard to case.
+      // An empty text is the prefix of nothing, as on the platform.
       const char* prefix = reinterpret_cast<const char*>(lParam);
-      if (!prefix || count == 0) return CB_ERR;
+      if (!prefix || !*prefix || count == 0) return CB_ERR;
       const int start = index >= 0 && index < count ? index + 1 : 0;
       for (int k = 0; k < count; ++k) {
         const int i = (start + k) % count;
@@ -130,7 +131,9 @@ LRESULT CALLBACK ControlProc(HWND window, UINT message, WPARAM wParam, LPARAM lP
       return c.kind == ControlKind::CheckBox || c.kind == ControlKind::RadioButton ? c.check : 0;
     case BM_SETCHECK:
       if (c.kind == ControlKind::CheckBox || c.kind == ControlKind::RadioButton) {
-        c.check = static_cast<int>(wParam);
+        // A two-state button holds 0 or 1: any other state checks it, as on
+        // the platform.
+        c.check = wParam == BST_UNCHECKED ? BST_UNCHECKED : BST_CHECKED;
         changed(window);
       }
       return 0;

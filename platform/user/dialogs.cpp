@@ -250,6 +250,9 @@ void DialogUserEditText(HWND control, const char* text) {
   if (c->kind == ControlKind::Edit && c->item && (c->item->style & ES_READONLY)) return;
   const HWND dialog = c->dialog;
   const bool combo = c->kind == ControlKind::ComboBox;
+  // Typing into a combo box's field leaves no item of its closed list
+  // selected, as on the platform.
+  if (combo) ControlMutable(control)->selection = CB_ERR;
   SetWindowText(control, text ? text : "");
   sendCommand(dialog, GetDlgCtrlID(control), combo ? CBN_EDITCHANGE : EN_CHANGE, control);
 }

@@ -243,9 +243,9 @@ TEST_F(BezierDrawing, GoldenPicture) {
   uint32_t hash = 2166136261u;
   for (int index : CanvasIndices()) hash = (hash ^ static_cast<uint32_t>(index)) * 16777619u;
 #ifdef BUILD_16BIT
-  EXPECT_EQ(hash, 3532885227u);
+  EXPECT_EQ(hash, 2480331352u);
 #else
-  EXPECT_EQ(hash, 3984559561u);
+  EXPECT_EQ(hash, 3199440184u);
 #endif
 }
 

@@ -1,26 +1,19 @@
-// The Stain setup dialog in the GTK view on a real X display (Xvfb in CI),
-// driven by xdotool as a user would: every label shows whole; an arrow
+// The Stain setup dialog in the GTK view on a display of its own with a
+// window manager, driven by xdotool as a user would: every label shows whole; an arrow
 // button, a click on the trough, End, Home and a drag of the thumb move
 // sliders with the platform's scroll codes; a preset is saved; OK writes
 // the settings file.
 #include <gtest/gtest.h>
 
-#include <functional>
-#include <utility>
+#include <algorithm>
 #include <string>
+#include <utility>
 #include <vector>
 
-#include "dialog/gtk_view.h"
-#include "dialog/gtk_view_testing.h"
-#include "shell/setup_dialog.h"
+#include "tests/dialog/gtk_view_fixture.h"
 #include "tests/support/process.h"
-#include "tests/support/temp_dir.h"
-#include "tests/support/x_display.h"
 
 namespace {
-
-constexpr int kStepTimeoutMs = 10000;
-constexpr guint kTickMs = 50;
 
 bool Overlap(const GdkRectangle& a, const GdkRectangle& b) {
   return a.x < b.x + b.width && b.x < a.x + a.width && a.y < b.y + b.height &&
@@ -53,112 +46,30 @@ size_t Colours(GdkPixbuf* shot, const GdkRectangle& r) {
   return seen.size();
 }
 
-// Clicks a widget with the real pointer, at the fraction of its width
-// given (the middle by default).
-bool ClickWidget(GtkWidget* widget, double across = 0.5) {
-  GtkWidget* top = gtk_widget_get_toplevel(widget);
-  int x = 0, y = 0, ox = 0, oy = 0;
-  GtkAllocation a;
-  gtk_widget_get_allocation(widget, &a);
-  gtk_widget_translate_coordinates(widget, top, static_cast<int>(a.width * across), a.height / 2,
-                                   &x, &y);
-  gdk_window_get_origin(gtk_widget_get_window(top), &ox, &oy);
-  return Xdotool("mousemove --sync " + std::to_string(ox + x) + " " + std::to_string(oy + y) +
-                 " click 1");
-}
+class GtkDialog : public GtkViewTest {};
 
-// Steps run one after the other from the view's own loop; a step returns
-// true when it is done, false to be asked again on the next tick.
-struct Script {
-  HWND dialog = nullptr;
-  std::vector<std::function<bool()>> steps;
-  size_t next = 0;
-  gint64 stepStarted = 0;
-  std::string failure;
-};
-
-gboolean RunScript(gpointer data) {
-  Script* s = static_cast<Script*>(data);
-  if (!s->dialog || !IsWindow(s->dialog) || sub::DialogEnded(s->dialog)) return G_SOURCE_REMOVE;
-  if (s->next >= s->steps.size()) return G_SOURCE_REMOVE;
-  if (s->stepStarted == 0) s->stepStarted = g_get_monotonic_time();
-  if (s->steps[s->next]()) {
-    ++s->next;
-    s->stepStarted = 0;
-  } else if (g_get_monotonic_time() - s->stepStarted > kStepTimeoutMs * 1000) {
-    s->failure = "step " + std::to_string(s->next) + " did not finish";
-    EndDialog(s->dialog, -2);
-    return G_SOURCE_REMOVE;
-  }
-  return G_SOURCE_CONTINUE;
-}
-
-// The script finds the dialog when the view shows it; the scroll codes
-// each slider sent are kept.
-Script* script = nullptr;
-std::vector<std::pair<int, int>> scrolls;  // slider id, scroll code
-
-BOOL CALLBACK Watch(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
-  if (message == WM_INITDIALOG && script) script->dialog = dialog;
-  if (message == WM_HSCROLL)
-    scrolls.emplace_back(GetDlgCtrlID(reinterpret_cast<HWND>(lParam)), LOWORD(wParam));
-  return ScreenSaverConfigureDialog(dialog, message, wParam, lParam);
-}
-
-// The parts of a slider as shown: the left arrow, the bar, the right arrow.
-std::vector<GtkWidget*> SliderParts(HWND dialog, int id) {
-  std::vector<GtkWidget*> parts;
-  GtkWidget* box = sub::GtkViewWidget(GetDlgItem(dialog, id));
-  GList* children = gtk_container_get_children(GTK_CONTAINER(box));
-  for (GList* c = children; c; c = c->next) parts.push_back(GTK_WIDGET(c->data));
-  g_list_free(children);
-  return parts;
-}
-
-int Position(HWND dialog, int id) { return GetScrollPos(GetDlgItem(dialog, id), SB_CTL); }
-
-TEST(GtkDialog, StainSetupDialogOnTheDisplay) {
-  TestDisplay display;
-  if (!display.unavailable().empty()) GTEST_SKIP() << display.unavailable();
-  if (!HaveXdotool()) GTEST_SKIP() << "xdotool is not installed";
-  TempWindowsDir settings;
-  g_setenv("NO_AT_BRIDGE", "1", TRUE);  // no accessibility bus on a test display
-  hMainInstance = GetModuleHandle(nullptr);
-  std::string error;
-  auto view = sub::DialogCreateGtkView(&error);
-  ASSERT_TRUE(view) << error;
-  sub::DialogSetView(std::move(view));
-
-  Script s;
-  script = &s;
+TEST_F(GtkDialog, StainSetupDialogOnTheDisplay) {
   int before = 0;
   int duration = 0;
   int palette = 0;
   int dragX = 0, dragY = 0;
   bool draggedUnchanged = false;
-  scrolls.clear();
   std::vector<std::string> labelProblems;
   size_t labelCount = 0;
   std::string title;
   bool haveIcon = false;
-  s.steps = {
+  const INT_PTR result = RunSetupDialog({
       // The window is on the screen and drawn.
-      [&] {
-        GtkWidget* w = sub::GtkViewWindow(s.dialog);
-        if (!w || !gtk_widget_get_mapped(w)) return false;
-        g_usleep(300 * 1000);
-        while (gtk_events_pending()) gtk_main_iteration();
-        return true;
-      },
+      [&] { return DialogOnScreen(dialog()); },
       // Every label is whole, none overlaps another, each is drawn.
       [&] {
-        GtkWidget* window = sub::GtkViewWindow(s.dialog);
+        GtkWidget* window = sub::GtkViewWindow(dialog());
         title = gtk_window_get_title(GTK_WINDOW(window));
         haveIcon = gtk_window_get_icon(GTK_WINDOW(window)) != nullptr;
-        GdkPixbuf* shot = sub::GtkViewScreenshot(s.dialog);
+        GdkPixbuf* shot = sub::GtkViewScreenshot(dialog());
         if (!shot) return false;
         const GdkRectangle all{0, 0, gdk_pixbuf_get_width(shot), gdk_pixbuf_get_height(shot)};
-        const std::vector<sub::GtkViewLabel> labels = sub::GtkViewLabels(s.dialog);
+        const std::vector<sub::GtkViewLabel> labels = sub::GtkViewLabels(dialog());
         labelCount = labels.size();
         for (size_t i = 0; i < labels.size(); ++i) {
           const sub::GtkViewLabel& l = labels[i];
@@ -179,26 +90,26 @@ TEST(GtkDialog, StainSetupDialogOnTheDisplay) {
       },
       // The right arrow of the first slider moves it one step.
       [&] {
-        before = Position(s.dialog, SAVER_SLIDER_VALUE1);
-        return ClickWidget(SliderParts(s.dialog, SAVER_SLIDER_VALUE1).back());
+        before = Position(dialog(), SAVER_SLIDER_VALUE1);
+        return ClickWidget(SliderParts(dialog(), SAVER_SLIDER_VALUE1).back());
       },
-      [&] { return Position(s.dialog, SAVER_SLIDER_VALUE1) == before + 1; },
+      [&] { return Position(dialog(), SAVER_SLIDER_VALUE1) == before + 1; },
       // A click on the trough right of the thumb pages by one; then End
       // and Home, the slider having the focus from the click.
       [&] {
-        duration = Position(s.dialog, SAVER_SLIDER_VALUE4);
-        return ClickWidget(SliderParts(s.dialog, SAVER_SLIDER_VALUE4)[1], 0.9);
+        duration = Position(dialog(), SAVER_SLIDER_VALUE4);
+        return ClickWidget(SliderParts(dialog(), SAVER_SLIDER_VALUE4)[1], 0.9);
       },
-      [&] { return Position(s.dialog, SAVER_SLIDER_VALUE4) == duration + 1; },
+      [&] { return Position(dialog(), SAVER_SLIDER_VALUE4) == duration + 1; },
       [&] { return Xdotool("key End"); },
-      [&] { return Position(s.dialog, SAVER_SLIDER_VALUE4) == 1000; },
+      [&] { return Position(dialog(), SAVER_SLIDER_VALUE4) == 1000; },
       [&] { return Xdotool("key Home"); },
-      [&] { return Position(s.dialog, SAVER_SLIDER_VALUE4) == 0; },
+      [&] { return Position(dialog(), SAVER_SLIDER_VALUE4) == 0; },
       // Dragging the thumb of the palette duration changes nothing until
       // it is let go.
       [&] {
-        palette = Position(s.dialog, SAVER_SLIDER_PALETTE_DURATION);
-        GtkWidget* bar = SliderParts(s.dialog, SAVER_SLIDER_PALETTE_DURATION)[1];
+        palette = Position(dialog(), SAVER_SLIDER_PALETTE_DURATION);
+        GtkWidget* bar = SliderParts(dialog(), SAVER_SLIDER_PALETTE_DURATION)[1];
         int start = 0, end = 0;
         gtk_range_get_slider_range(GTK_RANGE(bar), &start, &end);
         GtkAllocation a;
@@ -221,38 +132,33 @@ TEST(GtkDialog, StainSetupDialogOnTheDisplay) {
           while (gtk_events_pending()) gtk_main_iteration();
           g_usleep(20 * 1000);
         }
-        draggedUnchanged = Position(s.dialog, SAVER_SLIDER_PALETTE_DURATION) == palette;
+        draggedUnchanged = Position(dialog(), SAVER_SLIDER_PALETTE_DURATION) == palette;
         return Xdotool("mouseup 1");
       },
-      [&] { return Position(s.dialog, SAVER_SLIDER_PALETTE_DURATION) > palette; },
+      [&] { return Position(dialog(), SAVER_SLIDER_PALETTE_DURATION) > palette; },
       // A name typed into the preset field.
       [&] {
-        GtkWidget* combo = sub::GtkViewWidget(GetDlgItem(s.dialog, SETUP_COMBO_PRESETS));
+        GtkWidget* combo = sub::GtkViewWidget(GetDlgItem(dialog(), SETUP_COMBO_PRESETS));
         return ClickWidget(gtk_bin_get_child(GTK_BIN(combo))) && Xdotool("type --delay 20 Mine");
       },
       [&] {
         char text[16];
-        GetWindowText(GetDlgItem(s.dialog, SETUP_COMBO_PRESETS), text, sizeof(text));
+        GetWindowText(GetDlgItem(dialog(), SETUP_COMBO_PRESETS), text, sizeof(text));
         return std::string(text) == "Mine";
       },
       [&] {
-        return ClickWidget(sub::GtkViewWidget(GetDlgItem(s.dialog, SETUP_BUTTON_SAVE_PRESET)));
+        return ClickWidget(sub::GtkViewWidget(GetDlgItem(dialog(), SETUP_BUTTON_SAVE_PRESET)));
       },
       [&] {
-        HWND combo = GetDlgItem(s.dialog, SETUP_COMBO_PRESETS);
+        HWND combo = GetDlgItem(dialog(), SETUP_COMBO_PRESETS);
         return SendMessage(combo, CB_FINDSTRING, static_cast<WPARAM>(-1),
                            reinterpret_cast<LPARAM>("Mine ..... [")) != CB_ERR;
       },
-      [&] { return ClickWidget(sub::GtkViewWidget(GetDlgItem(s.dialog, IDOK))); },
-      [] { return false; },  // until OK ends the dialog
-  };
-  g_timeout_add(kTickMs, RunScript, &s);
-  const INT_PTR result =
-      DialogBox(hMainInstance, MAKEINTRESOURCE(DLG_SCRNSAVECONFIGURE), nullptr, Watch);
-  script = nullptr;
-  sub::DialogSetView(nullptr);
+      [&] { return ClickWidget(sub::GtkViewWidget(GetDlgItem(dialog(), IDOK))); },
+  });
+  std::vector<std::pair<int, int>> scrolls = this->scrolls();
 
-  EXPECT_EQ(s.failure, "");
+  EXPECT_EQ(failure(), "");
   EXPECT_EQ(result, IDOK);
   EXPECT_EQ(title, "Stain Setup");
   EXPECT_TRUE(haveIcon);

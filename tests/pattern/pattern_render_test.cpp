@@ -123,7 +123,9 @@ TEST_F(PatternRender, NoDelayStartsTheNextPictureAtTheNextStep) {
 
 // Width 640, block 16: the band shows the samples of columns 0, 16, ...,
 // 608, 39 of them, stretched over columns 0..638; column 639 waits for the
-// final pass.
+// final pass. Each column shows the sample under its centre: column x
+// shows sample (x + 1/2) * 39 / 639, the left one where that centre falls
+// on the edge between two.
 TEST_F(PatternRender, CoarseBandStretches39SamplesOver639Columns) {
   Open({.width = 640, .height = 20, .type = 0});
   // A picture whose value at column x is x % 235: every sample differs.
@@ -140,6 +142,8 @@ TEST_F(PatternRender, CoarseBandStretches39SamplesOver639Columns) {
       while (k < 39 && value != (16 * k) % 235) k++;
       ASSERT_LT(k, 39) << "column " << x << " of row " << y << " shows " << value
                        << ", out of order or no sample";
+      const int sample = ((2 * x + 1) * 39 - 1) / (2 * 639);
+      ASSERT_EQ(value, (16 * sample) % 235) << "column " << x << " of row " << y;
     }
     EXPECT_EQ(k, 38) << "the last sample shown, row " << y;
     EXPECT_EQ(IndexAt(639, y), 0) << "column 639 is still black";

@@ -165,13 +165,15 @@ TEST_F(Drawing, StretchOf39SamplesOver639Pixels) {
   row.info.header.biClrUsed = 235;
   ASSERT_EQ(StretchDIBits(dc, 0, 0, 639, 2, 0, 0, 39, 1, row.bits.data(), row.Info(),
                           DIB_PAL_COLORS, SRCCOPY), 1);
+  // Each pixel shows the sample under its centre, (x + 1/2) * 39 / 639.
+  auto sampleAt = [](int x) { return ((2 * x + 1) * 39 - 1) / (2 * 639); };
   int runs16 = 0, runs17 = 0, run = 0;
   for (int x = 0; x < 639; ++x) {
-    const uint32_t sample = static_cast<uint32_t>(x * 39 / 639);
+    const uint32_t sample = static_cast<uint32_t>(sampleAt(x));
     ASSERT_EQ(At(x, 0), sample + 10) << x;
     ASSERT_EQ(At(x, 1), sample + 10) << x;
     ++run;
-    if (x == 638 || (x + 1) * 39 / 639 != x * 39 / 639) {
+    if (x == 638 || sampleAt(x + 1) != sampleAt(x)) {
       ASSERT_TRUE(run == 16 || run == 17) << "a run of " << run << " ending at " << x;
       ++(run == 16 ? runs16 : runs17);
       run = 0;
@@ -180,8 +182,9 @@ TEST_F(Drawing, StretchOf39SamplesOver639Pixels) {
   EXPECT_EQ(runs16 + runs17, 39);
   EXPECT_EQ(runs17, 15) << "639 = 39 x 16 + 15";
   EXPECT_EQ(At(0, 0), 10u);
-  EXPECT_EQ(At(16, 0), 10u) << "the first run is 17 pixels long";
-  EXPECT_EQ(At(17, 0), 11u);
+  EXPECT_EQ(At(15, 0), 10u);
+  EXPECT_EQ(At(16, 0), 11u) << "the centre of pixel 16 lies in sample 1 (16.5 x 39 / 639 = 1.007)";
+  EXPECT_EQ(At(638, 0), 48u) << "the last pixel shows the last sample";
   EXPECT_EQ(At(639, 0), 7u);
   for (int x = 0; x < 640; ++x) ASSERT_EQ(At(x, 2), 7u);
 }

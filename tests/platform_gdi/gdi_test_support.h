@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <cstring>
 #include <functional>
@@ -174,44 +175,107 @@ inline bool OnThinLine(int x, int y, int64_t x0, int64_t y0, int64_t x1, int64_t
   return e >= -n && e < n;
 }
 
-// A pen of width w > 1: the points within w / 2 of the segment, sampled a
-// hair right of and below each pixel's centre (the fill convention: left
-// and top outlines belong to the shape, right and bottom ones do not).
-inline bool OnWideLine(int x, int y, double x0, double y0, double x1, double y1, int width) {
-  const double px = x + 1.0 / 1024, py = y + 1.0 / 4096;
-  const double dx = x1 - x0, dy = y1 - y0, len2 = dx * dx + dy * dy;
-  double t = len2 > 0 ? ((px - x0) * dx + (py - y0) * dy) / len2 : 0;
-  t = std::clamp(t, 0.0, 1.0);
-  const double ex = px - (x0 + t * dx), ey = py - (y0 + t * dy);
-  return ex * ex + ey * ey <= width * width / 4.0;
-}
-
-// Inside a polygon by its fill mode, sampled a hair right of and below the
-// pixel's centre (so left and top edges belong to it, right and bottom ones
-// do not): the edges that cross the row to the left of the sample point,
-// counted (ALTERNATE) or summed by direction (WINDING).
-inline bool InPolygon(int x, int y, const std::vector<POINT>& p, int mode) {
-  const double px = x + 1.0 / 1024, py = y + 1.0 / (1 << 20);
+// Inside a polygon by its fill mode, by the fill convention: an edge counts
+// on the rows from its upper end to just above its lower end, and it lies
+// left of a pixel whose centre is right of it or on it (so left and top
+// edges belong to the polygon, right and bottom ones do not). The edges
+// left of the pixel are counted (ALTERNATE) or summed by direction
+// (WINDING). Exact for points of any integer type.
+template <class Point>
+bool InPolygon(int x, int y, const std::vector<Point>& p, int mode) {
   int crossings = 0, winding = 0;
   for (size_t i = 0; i < p.size(); ++i) {
-    const POINT& a = p[i];
-    const POINT& b = p[(i + 1) % p.size()];
-    if ((a.y < py) == (b.y < py)) continue;
-    const double cx = a.x + (py - a.y) * (b.x - a.x) / (b.y - a.y);
-    if (cx >= px) continue;
+    const Point& a = p[i];
+    const Point& b = p[(i + 1) % p.size()];
+    const __int128 ay = a.y, by = b.y, ax = a.x, bx = b.x;
+    if (ay == by || y < std::min(ay, by) || y >= std::max(ay, by)) continue;
+    // The crossing ax + (y - ay) (bx - ax) / (by - ay) at or left of x.
+    const __int128 lhs = (x - ax) * (by - ay), rhs = (y - ay) * (bx - ax);
+    if (by > ay ? lhs < rhs : lhs > rhs) continue;
     ++crossings;
-    winding += b.y > a.y ? 1 : -1;
+    winding += by > ay ? 1 : -1;
   }
   return mode == WINDING ? winding != 0 : crossings % 2 == 1;
 }
 
-// Inside the ellipse inscribed in [l, r) x [t, b): the pixel's centre, in
-// half pixels from the ellipse's centre, satisfies X^2 h^2 + Y^2 w^2 <= w^2 h^2.
-inline bool InEllipse(int x, int y, int64_t l, int64_t t, int64_t r, int64_t b) {
-  const int64_t w = r - l, h = b - t;
-  if (w <= 0 || h <= 0) return false;
-  const int64_t X = 2 * x + 1 - (l + r), Y = 2 * y + 1 - (t + b);
-  return X * X * h * h + Y * Y * w * w <= w * w * h * h;
+// Inside the elliptic region CreateEllipticRgn makes for the box (l, t, r,
+// b), read back through a clip on a canvas of its own. The calls that share
+// its rows are checked against it: Ellipse fills the region of its box one
+// pixel larger each way, and a wide pen's round end is such a region. The
+// region of the last box asked for is kept.
+inline bool InEllipticRegion(int x, int y, int l, int t, int r, int b) {
+  struct Kept {
+    int l = 0, t = 0, r = 0, b = 0;
+    std::vector<bool> inside;
+  };
+  static Kept kept;
+  if (kept.inside.empty() || kept.l != l || kept.t != t || kept.r != r || kept.b != b) {
+    kept = Kept{l, t, r, b, {}};
+    const int w = std::max(1, r - l), h = std::max(1, b - t);
+    auto canvas = sub::SurfaceCreateWithBytes(w, h, 1);
+    HDC scratch = sub::DeviceContextCreate(canvas);
+    HRGN region = CreateEllipticRgn(0, 0, r - l, b - t);  // the same rows wherever the box lies
+    SelectClipRgn(scratch, region);
+    DeleteObject(region);
+    PatBlt(scratch, 0, 0, w, h, WHITENESS);
+    kept.inside.resize(static_cast<size_t>(w) * h);
+    for (int yy = 0; yy < h; ++yy)
+      for (int xx = 0; xx < w; ++xx) kept.inside[static_cast<size_t>(yy * w + xx)] = canvas->row(yy)[xx] != 0;
+    sub::DeviceContextDestroy(scratch);
+  }
+  const int w = std::max(1, r - l), h = std::max(1, b - t);
+  if (x < l || y < t || x - l >= w || y - t >= h) return false;
+  return kept.inside[static_cast<size_t>((y - t) * w + (x - l))];
+}
+
+// What Ellipse fills for the box [l, r) x [t, b) (given in order): the
+// elliptic region of the box one pixel larger each way; a box of 2 pixels
+// or less either way is filled as Rectangle fills it without a pen.
+inline bool InEllipse(int x, int y, int l, int t, int r, int b) {
+  if (r - l <= 2 || b - t <= 2) return Inside(x, y, l, t, r - 1, b - 1);
+  return InEllipticRegion(x, y, l, t, r + 1, b + 1);
+}
+
+struct Point64 {
+  int64_t x, y;
+};
+
+// A pen of width w > 1, by the platform's rule: the band along the segment
+// and the pen's round end at both ends. The round end is the elliptic
+// region of the box [-(w / 2), (w + 1) / 2 + 1) about the end point. The
+// band runs between the ends moved across the line by the pen's width
+// across it (w |dy| / length in x, w |dx| / length in y) halved and
+// rounded to the nearest pixel, on one side as it is and on the other with
+// half a pixel more; it fills like a polygon. Horizontal and vertical
+// segments have a band of [-(w / 2), w - w / 2) across, from the start up
+// to the end.
+inline bool OnWideLine(int x, int y, int64_t x0, int64_t y0, int64_t x1, int64_t y1, int width) {
+  const int64_t h = width / 2;
+  auto inEnd = [&](int64_t ex, int64_t ey) {
+    const int64_t dx = x - ex + h, dy = y - ey + h;  // in the box [0, w + 1) both ways
+    return dx >= 0 && dy >= 0 && dx <= width && dy <= width &&
+           InEllipticRegion(static_cast<int>(dx), static_cast<int>(dy), 0, 0, width + 1, width + 1);
+  };
+  if (inEnd(x0, y0) || inEnd(x1, y1)) return true;
+  const int64_t dx = x1 - x0, dy = y1 - y0;
+  if (dx == 0 && dy == 0) return false;
+  if (dy == 0) return y >= y0 - h && y < y0 - h + width && x >= std::min(x0, x1) && x < std::max(x0, x1);
+  if (dx == 0) return x >= x0 - h && x < x0 - h + width && y >= std::min(y0, y1) && y < std::max(y0, y1);
+  const double length = std::hypot(static_cast<double>(dx), static_cast<double>(dy));
+  const double acrossX = width * static_cast<double>(std::llabs(dy)) / length;
+  const double acrossY = width * static_cast<double>(std::llabs(dx)) / length;
+  // One side of the line takes the halves as rounded, the other the halves
+  // with half a pixel more; which side is which, and the signs, follow the
+  // quadrant of the direction. a and b are the offsets of the two sides.
+  const int64_t smallX = std::llround(acrossX / 2), smallY = std::llround(acrossY / 2);
+  const int64_t largeX = std::llround((acrossX + 1) / 2), largeY = std::llround((acrossY + 1) / 2);
+  int64_t ax, ay, bx, by;
+  if (dx > 0 && dy > 0) { ax = -smallX; ay = smallY; bx = largeX; by = -largeY; }
+  else if (dx < 0 && dy > 0) { ax = -smallX; ay = -smallY; bx = largeX; by = largeY; }
+  else if (dx > 0) { ax = largeX; ay = largeY; bx = -smallX; by = -smallY; }
+  else { ax = largeX; ay = -largeY; bx = -smallX; by = smallY; }
+  const std::vector<Point64> band = {{x0 + ax, y0 + ay}, {x0 + bx, y0 + by}, {x1 + bx, y1 + by}, {x1 + ax, y1 + ay}};
+  return InPolygon(x, y, band, ALTERNATE);
 }
 
 inline COLORREF EntryColor(const PALETTEENTRY& e) { return RGB(e.peRed, e.peGreen, e.peBlue); }

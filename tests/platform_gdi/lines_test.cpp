@@ -1,6 +1,7 @@
 // Pens, the current position and lines: every pixel of a small canvas
 // against a model of the platform's rules (the diamond rule of one-pixel
-// lines with their last pixel left out; round-ended wide strokes).
+// lines with their last pixel left out; wide strokes as a band between
+// round ends).
 #include <climits>
 #include <cstring>
 
@@ -177,14 +178,15 @@ TEST_F(Lines, WidePensHaveRoundEndsAndJoins) {
     ExpectPainted(15, [&](int x, int y) { return OnWideLine(x, y, c.x0, c.y0, c.x1, c.y1, c.width); });
   }
 
-  // Width 2 by hand: the top and left outline belong to the stroke, the
-  // bottom and right ones do not.
+  // Width 2 by hand: the band is rows 1 and 2 (one row above the line) from
+  // the start up to the end, and each round end is the 2 x 2 square up and
+  // left of its point, which adds column 0 and reaches column 4.
   Pattern();
   HPEN two = CreatePen(PS_SOLID, 2, PALETTEINDEX(5));
   HGDIOBJ old = SelectObject(dc, two);
   MoveToEx(dc, 1, 2, nullptr);
   LineTo(dc, 4, 2);
-  ExpectPainted(15, [](int x, int y) { return (y == 1 && x >= 1 && x <= 4) || (y == 2 && x <= 4); });
+  ExpectPainted(15, [](int x, int y) { return (y == 1 || y == 2) && x <= 4; });
 
   // Two strokes that meet join round: together they are the union of both.
   Pattern();

@@ -143,7 +143,7 @@ TEST_F(MemoryDc, ExplicitPaletteIndicesShowAsTheirHardwareEntries) {
     return 0;  // a new bitmap is black
   });
   // On the screen the pixels show the animated palette's entries.
-  EXPECT_EQ(GetPixel(dc, 4, 3), EntryColor(AnimatedEntry(102)));
+  EXPECT_EQ(GetPixel(dc, 4, 2), EntryColor(AnimatedEntry(102)));  // the innermost, a rectangle of one row
   EXPECT_EQ(GetPixel(dc, 0, 0), EntryColor(AnimatedEntry(0)));
   SelectObject(memory, old);
   DeleteObject(bitmap);

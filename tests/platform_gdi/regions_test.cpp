@@ -27,6 +27,21 @@ class Regions : public Drawing {
 const std::vector<POINT> kTriangle = {{1, 1}, {12, 3}, {5, 11}};
 const std::vector<POINT> kStar = {{7, 0}, {10, 11}, {1, 4}, {13, 4}, {3, 11}};
 
+// Elliptic regions by the platform's rule: inscribed in the box without its
+// right column and bottom row, so (1, 2, 12, 9) spans columns 1 to 10 and
+// rows 2 to 7, and row by row as the walk along the curve sets them.
+const char* const kEllipse[kH] = {
+    "..............", "..............", "...######.....", "..########....",
+    ".##########...", ".##########...", "..########....", "...######.....",
+    "..............", "..............", "..............", "..............",
+};
+// (-6, -3, 10, 15): 15 x 17 pixels about column 1 and row 5.
+const char* const kEllipseOverTheEdges[kH] = {
+    "#######.......", "########......", "########......", "#########.....",
+    "#########.....", "#########.....", "#########.....", "#########.....",
+    "########......", "########......", "#######.......", "#######.......",
+};
+
 TEST_F(Regions, ShapesOfRegionsAsClips) {
   struct Case {
     const char* name;
@@ -42,9 +57,9 @@ TEST_F(Regions, ShapesOfRegionsAsClips) {
       {"empty rectangle", [] { return CreateRectRgn(4, 4, 4, 9); }, [](int, int) { return false; },
        NULLREGION},
       {"ellipse", [] { return CreateEllipticRgn(1, 2, 12, 9); },
-       [](int x, int y) { return InEllipse(x, y, 1, 2, 12, 9); }, COMPLEXREGION},
+       [](int x, int y) { return kEllipse[y][x] == '#'; }, COMPLEXREGION},
       {"ellipse over the edges", [] { return CreateEllipticRgn(-6, -3, 10, 15); },
-       [](int x, int y) { return InEllipse(x, y, -6, -3, 10, 15); }, COMPLEXREGION},
+       [](int x, int y) { return kEllipseOverTheEdges[y][x] == '#'; }, COMPLEXREGION},
       {"triangle", [] { return CreatePolygonRgn(kTriangle.data(), 3, WINDING); },
        [](int x, int y) { return InPolygon(x, y, kTriangle, WINDING); }, COMPLEXREGION},
       {"star, alternate", [] { return CreatePolygonRgn(kStar.data(), 5, ALTERNATE); },
@@ -106,7 +121,7 @@ TEST_F(Regions, CombinationsAndTheirResultCodes) {
     SelectClipRgn(dc, result);
     PaintAll();
     ExpectPainted(16, [&](int x, int y) {
-      const bool inB = c.ellipseB ? InEllipse(x, y, c.b.left, c.b.top, c.b.right, c.b.bottom)
+      const bool inB = c.ellipseB ? InEllipticRegion(x, y, c.b.left, c.b.top, c.b.right, c.b.bottom)
                                   : Inside(x, y, c.b.left, c.b.top, c.b.right, c.b.bottom);
       return c.op(Inside(x, y, c.a.left, c.a.top, c.a.right, c.a.bottom), inB);
     });
@@ -200,7 +215,7 @@ TEST_F(Regions, EveryDrawingCallHonoursTheClip) {
     c.draw();
     SelectClipRgn(dc, nullptr);
     ExpectPixels([&](int x, int y) {
-      const bool inClip = InEllipse(x, y, 2, 1, 11, 10) && Inside(x, y, 5, 0, 14, 7);
+      const bool inClip = InEllipticRegion(x, y, 2, 1, 11, 10) && Inside(x, y, 5, 0, 14, 7);
       return inClip ? free[y * kW + x] : Background(x, y);
     });
   }

@@ -2,6 +2,7 @@
 // canvas against a model of the platform's fill rules.
 #include <climits>
 #include <cmath>
+#include <cstring>
 #include <vector>
 
 #include "gdi_test_support.h"
@@ -25,17 +26,6 @@ bool OnOutline(int x, int y, const std::vector<POINT>& p, int width) {
   }
   return false;
 }
-
-// A pen of width w outlines a box figure as a ring: from the figure grown by
-// (w - 1) / 2 (the odd pixel right and below) to that shrunk by w.
-struct Ring {
-  int64_t ol, ot, orr, ob, il, it, ir, ib;
-  Ring(int l, int t, int r, int b, int w) {
-    const int before = (w - 1) / 2, after = w - 1 - before;
-    ol = l - before, ot = t - before, orr = r + after, ob = b + after;
-    il = ol + w, it = ot + w, ir = orr - w, ib = ob - w;
-  }
-};
 
 class ShapeCase : public Shapes {
  protected:
@@ -185,48 +175,92 @@ TEST_F(ShapeCase, EllipsesAndRectanglesWithinTheirBoxWithoutItsRightAndBottomEdg
   const Case boxes[] = {{3, 2, 4, 3},   {3, 2, 5, 4},   {3, 2, 6, 5},   {2, 1, 12, 11}, {1, 3, 13, 8},
                         {12, 11, 2, 1}, {4, 4, 4, 9},   {-6, -4, 9, 7}, {5, 3, 30, 20}, {0, 0, 14, 12},
                         {2, 2, 10, 3}};
+  // The pixels a call set in the pen's and in the brush's colour.
+  struct Drawn {
+    std::vector<bool> pen, brush;
+  };
+  auto draw = [&](bool ellipse, const Case& c, int penWidth, bool brush) {
+    Pattern();
+    WithPenAndBrush(penWidth, brush, [&] {
+      EXPECT_TRUE(ellipse ? Ellipse(dc, c.l, c.t, c.r, c.b) : Rectangle(dc, c.l, c.t, c.r, c.b));
+    });
+    Drawn d{std::vector<bool>(14 * 12), std::vector<bool>(14 * 12)};
+    for (int y = 0; y < 12; ++y)
+      for (int x = 0; x < 14; ++x) {
+        d.pen[y * 14 + x] = At(x, y) == kPen;
+        d.brush[y * 14 + x] = At(x, y) == kBrush;
+        EXPECT_TRUE(At(x, y) == kPen || At(x, y) == kBrush || At(x, y) == Background(x, y)) << x << "," << y;
+      }
+    return d;
+  };
   for (const bool ellipse : {true, false}) {
     for (const Case& c : boxes) {
+      const int l = std::min(c.l, c.r), r = std::max(c.l, c.r);
+      const int t = std::min(c.t, c.b), b = std::max(c.t, c.b);
+      // An ellipse of 2 pixels or less either way is drawn as a rectangle.
+      const bool asRectangle = !ellipse || r - l <= 2 || b - t <= 2;
+      const std::vector<POINT> corners = {{r - 1, t}, {l, t}, {l, b - 1}, {r - 1, b - 1}};
       for (const int penWidth : {-1, 0, 1, 3, 4}) {
-        for (const bool brush : {true, false}) {
-          SCOPED_TRACE(testing::Message() << (ellipse ? "Ellipse " : "Rectangle ") << c.l << "," << c.t << ","
-                                          << c.r << "," << c.b << " pen " << penWidth
-                                          << (brush ? " brush" : " no brush"));
-          Pattern();
-          WithPenAndBrush(penWidth, brush, [&] {
-            ASSERT_TRUE(ellipse ? Ellipse(dc, c.l, c.t, c.r, c.b) : Rectangle(dc, c.l, c.t, c.r, c.b));
-          });
-          const int l = std::min(c.l, c.r), r = std::max(c.l, c.r);
-          const int t = std::min(c.t, c.b), b = std::max(c.t, c.b);
-          auto in = [&](int x, int y, int64_t bl, int64_t bt, int64_t br, int64_t bb) {
-            return ellipse ? InEllipse(x, y, bl, bt, br, bb) : Inside(x, y, bl, bt, br, bb);
-          };
-          ExpectPixels([&](int x, int y) {
-            if (l == r || t == b) return Background(x, y);
-            // Without a pen a rectangle is one pixel narrower and lower.
-            if (penWidth < 0)
-              return brush && in(x, y, l, t, ellipse ? r : r - 1, ellipse ? b : b - 1) ? kBrush : Background(x, y);
-            const Ring ring(l, t, r, b, std::max(penWidth, 1));
-            if (in(x, y, ring.il, ring.it, ring.ir, ring.ib)) return brush ? kBrush : Background(x, y);
-            return in(x, y, ring.ol, ring.ot, ring.orr, ring.ob) ? kPen : Background(x, y);
-          });
+        SCOPED_TRACE(testing::Message() << (ellipse ? "Ellipse " : "Rectangle ") << c.l << "," << c.t << ","
+                                        << c.r << "," << c.b << " pen " << penWidth);
+        const Drawn filled = draw(ellipse, c, penWidth, true);
+        const Drawn outlined = draw(ellipse, c, penWidth, false);
+        EXPECT_EQ(filled.pen, outlined.pen) << "the outline does not depend on the brush";
+        if (l == r || t == b) {
+          EXPECT_EQ(filled.pen, std::vector<bool>(14 * 12)) << "an empty box draws nothing";
+          EXPECT_EQ(filled.brush, std::vector<bool>(14 * 12));
+          continue;
         }
+        for (int y = 0; y < 12; ++y)
+          for (int x = 0; x < 14; ++x) {
+            SCOPED_TRACE(testing::Message() << "pixel " << x << "," << y);
+            const bool pen = filled.pen[y * 14 + x], brush = filled.brush[y * 14 + x];
+            if (penWidth < 0) {
+              // Without a pen: the figure of the box without its right
+              // column and bottom row (the region one pixel larger for an
+              // ellipse).
+              ASSERT_FALSE(pen);
+              ASSERT_EQ(brush, asRectangle ? Inside(x, y, l, t, r - 1, b - 1) : InEllipse(x, y, l, t, r, b));
+            } else if (asRectangle) {
+              // The closed chain through the corner pixels; a one-pixel pen
+              // leaves the brush what lies inside it, a wide one paints over
+              // the brush, which fills the whole of the box less its right
+              // column and bottom row.
+              const int width = std::max(penWidth, 1);
+              ASSERT_EQ(pen, OnOutline(x, y, corners, width));
+              const int inset = width == 1 ? 1 : 0;
+              ASSERT_EQ(brush, !pen && Inside(x, y, l + inset, t + inset, r - 1, b - 1));
+            } else {
+              // The pen paints over the brush's elliptic region; a
+              // one-pixel outline runs along the pixels of that region.
+              ASSERT_EQ(brush, !pen && InEllipse(x, y, l, t, r, b));
+              if (penWidth <= 1 && pen) {
+                ASSERT_TRUE(InEllipse(x, y, l, t, r, b));
+              }
+            }
+          }
       }
     }
   }
 }
 
 TEST_F(ShapeCase, TinyEllipsesByHand) {
+  // The platform's tiny ellipses: a box of 2 pixels or less either way is
+  // a rectangle without its right column and bottom row (nothing for 1 x 1,
+  // one pixel for 2 x 2); from 3 x 3 on, the elliptic rows.
   struct Case {
     int w, h;
     std::vector<const char*> rows;
   };
   const Case cases[] = {
-      {1, 1, {"#"}},
-      {2, 2, {"##", "##"}},
-      {1, 3, {"#", "#", "#"}},
+      {1, 1, {}},
+      {2, 2, {"#"}},
+      {1, 3, {}},
+      {2, 5, {"#", "#", "#", "#"}},
+      {3, 3, {".#.", "###", ".#."}},
       {5, 5, {".###.", "#####", "#####", "#####", ".###."}},
       {6, 3, {".####.", "######", ".####."}},
+      {4, 6, {".##.", "####", "####", "####", "####", ".##."}},
       {0, 4, {}},
   };
   for (const Case& c : cases) {
@@ -234,7 +268,8 @@ TEST_F(ShapeCase, TinyEllipsesByHand) {
     Pattern();
     WithPenAndBrush(-1, true, [&] { Ellipse(dc, 1, 0, 1 + c.w, c.h); });
     ExpectPainted(kBrush, [&](int x, int y) {
-      return y < static_cast<int>(c.rows.size()) && x >= 1 && x <= c.w && c.rows[y][x - 1] == '#';
+      return y < static_cast<int>(c.rows.size()) && x >= 1 && x - 1 < static_cast<int>(std::strlen(c.rows[y])) &&
+             c.rows[y][x - 1] == '#';
     });
   }
 }

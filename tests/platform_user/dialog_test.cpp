@@ -154,7 +154,7 @@ TEST_F(DialogTest, ComboBoxFindsAPrefixFromAStartIndexWrapping) {
       LRESULT found;
     };
     const Find finds[] = {{-1, "BET", 1}, {1, "bet", 2}, {2, "bet", 1}, {3, "al", 0},
-                          {-1, "gammas", CB_ERR}, {-1, "", 0}, {9, "g", 3}};
+                          {-1, "gammas", CB_ERR}, {-1, "", CB_ERR}, {9, "g", 3}};
     for (const Find& f : finds)
       EXPECT_EQ(SendMessage(combo, CB_FINDSTRING, static_cast<WPARAM>(f.start),
                             reinterpret_cast<LPARAM>(f.prefix)),
@@ -190,9 +190,11 @@ TEST_F(DialogTest, ComboBoxSelectionDeletionAndTheirErrors) {
     DialogUserSelect(combo, 1);
     GetWindowText(combo, text, sizeof(text));
     EXPECT_STREQ(text, "Zed");
+    EXPECT_EQ(SendMessage(combo, CB_GETCURSEL, 0, 0), 1);
     DialogUserEditText(combo, "typed");
     GetWindowText(combo, text, sizeof(text));
     EXPECT_STREQ(text, "typed");
+    EXPECT_EQ(SendMessage(combo, CB_GETCURSEL, 0, 0), CB_ERR);  // typing unselects
     EndDialog(d, 0);
   });
   EXPECT_EQ(commands(), (std::vector<WPARAM>{MAKEWPARAM(kList, CBN_SELCHANGE),
@@ -214,6 +216,17 @@ TEST_F(DialogTest, ButtonsCheckUncheckAndNotify) {
     EXPECT_EQ(IsDlgButtonChecked(d, kCheck), 1u);
     DialogUserClick(DialogControl(d, kCheck));
     EXPECT_EQ(IsDlgButtonChecked(d, kCheck), 0u);
+    // Two-state buttons hold 0 or 1 whatever they are given; a click
+    // unchecks what a large state checked.
+    for (int id : {kCheck, kRadioB}) {
+      for (WPARAM state : {WPARAM{2}, WPARAM{7}, static_cast<WPARAM>(-1)}) {
+        CheckDlgButton(d, id, static_cast<UINT>(state));
+        EXPECT_EQ(IsDlgButtonChecked(d, id), 1u) << id << " " << state;
+      }
+    }
+    DialogUserClick(DialogControl(d, kCheck));
+    EXPECT_EQ(IsDlgButtonChecked(d, kCheck), 0u);
+    CheckDlgButton(d, kRadioB, BST_UNCHECKED);
     DialogUserClick(DialogControl(d, kOther));  // disabled: nothing
     EXPECT_TRUE(EnableWindow(DialogControl(d, kOther), TRUE));  // it was disabled
     EXPECT_FALSE(EnableWindow(DialogControl(d, kOther), TRUE));
@@ -223,6 +236,7 @@ TEST_F(DialogTest, ButtonsCheckUncheckAndNotify) {
   EXPECT_EQ(commands(), (std::vector<WPARAM>{MAKEWPARAM(kRadioD, BN_CLICKED),
                                              MAKEWPARAM(kRadioA, BN_CLICKED),
                                              MAKEWPARAM(kRadioC, BN_CLICKED),
+                                             MAKEWPARAM(kCheck, BN_CLICKED),
                                              MAKEWPARAM(kCheck, BN_CLICKED),
                                              MAKEWPARAM(kCheck, BN_CLICKED),
                                              MAKEWPARAM(kOther, BN_CLICKED)}));

@@ -91,10 +91,13 @@ TEST_F(SetupDialogTest, DeleteFindsTheFirstItemThatBeginsWithTheNameInAnyCase) {
     Click(d, SETUP_BUTTON_DELETE_PRESET);
     EXPECT_EQ(List(d), (std::vector<std::string>{"Apple ..... [1,1,1,1,1,0,0]",
                                                  "fat dog ..... [1,1,1,1,1,0,0]"}));
-    // No match: nothing deleted, the list rewritten all the same.
-    Type(d, "Zebra");
-    Click(d, SETUP_BUTTON_DELETE_PRESET);
-    EXPECT_EQ(List(d).size(), 2u);
+    // No match (an empty name matches nothing): nothing deleted, the list
+    // rewritten all the same.
+    for (const char* name : {"Zebra", ""}) {
+      Type(d, name);
+      Click(d, SETUP_BUTTON_DELETE_PRESET);
+      EXPECT_EQ(List(d).size(), 2u) << name;
+    }
     Click(d, IDCANCEL);
   });
   EXPECT_EQ(Key("SAVED_0"), "Apple ..... [1,1,1,1,1,0,0]");
@@ -189,6 +192,23 @@ TEST_F(SetupDialogTest, AStoredTextLongerThan255IsCutByTheRead) {
     EXPECT_EQ(Controls(d), before);
     Click(d, IDCANCEL);
   });
+}
+
+TEST_F(SetupDialogTest, AShiftFlagOtherThanZeroOrOneIsKeptAsOne) {
+  // Edited by hand: the stored flag and a preset's flag are 7; the check
+  // box holds 1 for either, so OK and Save Selection write 1.
+  WriteControlIni(Section() + "Shifted=7\nSAVED_0=Seven ..... [3,3,3,3,3,7,2]\n");
+  Open([](HWND d) {
+    EXPECT_EQ(Controls(d)[5], 1);
+    CheckDlgButton(d, SETUP_CHECK_SHIFTED, BST_UNCHECKED);
+    Select(d, "Seven ..... [3,3,3,3,3,7,2]");
+    EXPECT_EQ(Controls(d), (std::vector<int>{3, 3, 3, 3, 3, 1, 2}));
+    Type(d, "Again");
+    Click(d, SETUP_BUTTON_SAVE_PRESET);
+    Click(d, IDOK);
+  });
+  EXPECT_EQ(Key("Shifted"), "1");
+  EXPECT_EQ(Key("SAVED_0"), "Again ..... [3,3,3,3,3,1,2]");
 }
 
 }  // namespace

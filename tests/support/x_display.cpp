@@ -2,6 +2,7 @@
 
 #include <chrono>
 #include <cstdlib>
+#include <utility>
 #include <thread>
 
 // Last: X11's macros (None, Bool, Status) would break the headers above.
@@ -9,15 +10,16 @@
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 
-TestDisplay::TestDisplay() {
-  const char* name = std::getenv("DISPLAY");
-  if (!name || !*name) {
+TestDisplay::TestDisplay() : TestDisplay(std::getenv("DISPLAY") ? std::getenv("DISPLAY") : "") {}
+
+TestDisplay::TestDisplay(const std::string& name) {
+  if (name.empty()) {
     unavailable_ = "no X display (DISPLAY is not set)";
     return;
   }
-  x_ = XOpenDisplay(nullptr);
+  x_ = XOpenDisplay(name.c_str());
   if (!x_) {
-    unavailable_ = std::string("cannot open the X display ") + name;
+    unavailable_ = "cannot open the X display " + name;
     return;
   }
   XSetErrorHandler([](::Display*, XErrorEvent*) { return 0; });
@@ -30,30 +32,47 @@ TestDisplay::~TestDisplay() {
 int TestDisplay::screenWidth() const { return DisplayWidth(x_, DefaultScreen(x_)); }
 int TestDisplay::screenHeight() const { return DisplayHeight(x_, DefaultScreen(x_)); }
 
-std::vector<XWindowId> TestDisplay::windowsOfProcess(pid_t pid) const {
-  const Atom pidAtom = XInternAtom(x_, "_NET_WM_PID", False);
-  std::vector<XWindowId> found;
-  ::Window root, parent, *children = nullptr;
+namespace {
+
+// A window manager's frame holds the program's window a level or two down
+// (openbox: frame, then the client); deeper windows are a program's own.
+constexpr int kFrameDepth = 3;
+
+// The windows under parent that carry a process id, in stacking order from
+// the bottom: the top-level windows of programs, found in their frames.
+void programWindows(::Display* x, ::Window parent, Atom pidAtom, int depth,
+                    std::vector<std::pair<::Window, unsigned long>>* found) {
+  ::Window root, up, *children = nullptr;
   unsigned int n = 0;
-  if (!XQueryTree(x_, DefaultRootWindow(x_), &root, &parent, &children, &n)) return found;
+  if (!XQueryTree(x, parent, &root, &up, &children, &n)) return;
   for (unsigned int i = 0; i < n; ++i) {
     Atom type;
     int format;
     unsigned long items, after;
     unsigned char* data = nullptr;
-    if (XGetWindowProperty(x_, children[i], pidAtom, 0, 1, False, XA_CARDINAL, &type, &format,
-                           &items, &after, &data) == Success &&
-        data) {
-      XWindowAttributes attributes;
-      if (items == 1 && format == 32 &&
-          *reinterpret_cast<unsigned long*>(data) == static_cast<unsigned long>(pid) &&
-          XGetWindowAttributes(x_, children[i], &attributes) &&
-          attributes.map_state == IsViewable)
-        found.push_back(children[i]);
-      XFree(data);
-    }
+    const bool hasPid = XGetWindowProperty(x, children[i], pidAtom, 0, 1, False, XA_CARDINAL,
+                                           &type, &format, &items, &after, &data) == Success &&
+                        data && items == 1 && format == 32;
+    if (hasPid) found->emplace_back(children[i], *reinterpret_cast<unsigned long*>(data));
+    if (data) XFree(data);
+    if (!hasPid && depth > 1) programWindows(x, children[i], pidAtom, depth - 1, found);
   }
   if (children) XFree(children);
+}
+
+}  // namespace
+
+std::vector<XWindowId> TestDisplay::windowsOfProcess(pid_t pid) const {
+  std::vector<std::pair<::Window, unsigned long>> windows;
+  programWindows(x_, DefaultRootWindow(x_), XInternAtom(x_, "_NET_WM_PID", False), kFrameDepth,
+                 &windows);
+  std::vector<XWindowId> found;
+  for (const auto& [window, owner] : windows) {
+    XWindowAttributes attributes;
+    if (owner == static_cast<unsigned long>(pid) && XGetWindowAttributes(x_, window, &attributes) &&
+        attributes.map_state == IsViewable)
+      found.push_back(window);
+  }
   return found;
 }
 
@@ -139,6 +158,7 @@ void TestDisplay::destroyWindow(XWindowId window) const {
 
 bool HaveXdotool() { return std::system("command -v xdotool >/dev/null 2>&1") == 0; }
 
-bool Xdotool(const std::string& arguments) {
-  return std::system(("xdotool " + arguments + " >/dev/null 2>&1").c_str()) == 0;
+bool Xdotool(const std::string& arguments, const std::string& display) {
+  const std::string on = display.empty() ? "" : "DISPLAY=" + display + " ";
+  return std::system((on + "xdotool " + arguments + " >/dev/null 2>&1").c_str()) == 0;
 }

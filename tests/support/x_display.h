@@ -14,9 +14,11 @@ using XWindowId = unsigned long;  // Xlib's Window
 
 class TestDisplay {
  public:
-  // Opens the display; errors about windows that went while a test looked
-  // at them are answers, not reasons to end the test program.
+  // Opens the display of $DISPLAY, or the one named (":N"); errors about
+  // windows that went while a test looked at them are answers, not reasons
+  // to end the test program.
   TestDisplay();
+  explicit TestDisplay(const std::string& name);
   ~TestDisplay();
   TestDisplay(const TestDisplay&) = delete;
   TestDisplay& operator=(const TestDisplay&) = delete;
@@ -28,10 +30,11 @@ class TestDisplay {
   int screenWidth() const;
   int screenHeight() const;
 
-  // The viewable top-level window of process pid (SDL sets _NET_WM_PID);
-  // 0 when none shows within the time or keepWaiting says no more. By
-  // process, not by title: other programs may show windows of the same
-  // title on the same display.
+  // The viewable top-level window of process pid (SDL and GTK set
+  // _NET_WM_PID); 0 when none shows within the time or keepWaiting says no
+  // more. By process, not by title: other programs may show windows of the
+  // same title on the same display. Under a window manager that frames its
+  // windows, the program's window is the one inside the frame.
   XWindowId windowOfProcess(pid_t pid, int timeoutMs,
                             const std::function<bool()>& keepWaiting = {}) const;
   // The viewable top-level windows of process pid now, from the bottom of
@@ -64,6 +67,6 @@ class TestDisplay {
 
 // Whether xdotool is installed.
 bool HaveXdotool();
-// Runs xdotool with the arguments (its output discarded); true when it
-// succeeded.
-bool Xdotool(const std::string& arguments);
+// Runs xdotool with the arguments (its output discarded) on $DISPLAY, or
+// on the display named; true when it succeeded.
+bool Xdotool(const std::string& arguments, const std::string& display = "");
