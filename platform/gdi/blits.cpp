@@ -68,8 +68,9 @@ BOOL BitBlt(HDC destination, int x, int y, int width, int height, HDC source, in
     from = &copy;
   }
   const int fromBytes = from->bytesPerPixel, toBytes = d.bytesPerPixel;
+  SurfacePrepareNotes(d);
   const bool drawn = ForEachClippedSpan(*dst, left, top, right, bottom, [&](int py, int a, int b) {
-    SurfaceNoteSpan(d, py, a, b);
+    SurfaceNoteTiles(d, py, SurfaceTilesOf(d, a, b));
     const int sy = static_cast<int>(py + shiftY), sx = static_cast<int>(a + shiftX);
     if (fromBytes == toBytes) {
       std::memcpy(d.row(py) + static_cast<size_t>(a) * toBytes,

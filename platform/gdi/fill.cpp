@@ -18,10 +18,11 @@ enum class FillOp { Set, Invert, Xor };
 void FillArea(DeviceContext& dc, int64_t left, int64_t top, int64_t right, int64_t bottom,
               FillOp op, uint32_t value) {
   Surface& s = *dc.surface;
+  SurfacePrepareNotes(s);
   const bool drawn = WithPixelFormat(s, [&](auto format) {
     using F = decltype(format);
     return ForEachClippedSpan(dc, left, top, right, bottom, [&](int y, int x0, int x1) {
-      SurfaceNoteSpan(s, y, x0, x1);
+      SurfaceNoteTiles(s, y, SurfaceTilesOf(s, x0, x1));
       typename F::Pixel* p = F::Row(s, y) + x0;
       const int n = x1 - x0;
       switch (op) {
