@@ -4,19 +4,18 @@
 
 #include <cstdint>
 
-#include "effects/build_variant.h"
+#include "build_variant.h"
 #include "winapi.h"
 
-typedef VARIANT_INT EFFECT_INT;  // the 16-bit savers and the modules keep 16-bit settings
-
-// The settings block of one run: client size and the four slider values.
+// The settings block of one run: client size and the four slider values
+// (VARIANT_INT: 16 bits in the 16-bit savers and the modules).
 struct EffectSettings {
-  EFFECT_INT width;
-  EFFECT_INT height;
-  EFFECT_INT value1;
-  EFFECT_INT value2;
-  EFFECT_INT value3;
-  EFFECT_INT value4;
+  VARIANT_INT width;
+  VARIANT_INT height;
+  VARIANT_INT value1;
+  VARIANT_INT value2;
+  VARIANT_INT value3;
+  VARIANT_INT value4;
 };
 
 // Effects and ClearScreen read the block through this pointer only.

@@ -4,7 +4,7 @@
 // EFFECT_DC is the device context an effect draws on in its build.
 #pragma once
 
-#include "effects/build_variant.h"
+#include "build_variant.h"
 
 #if VARIANT_MODULE
 #include "module/module.h"

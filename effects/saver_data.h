@@ -8,7 +8,7 @@
 
 #include <cstdint>
 
-#include "effects/build_variant.h"
+#include "build_variant.h"
 #include "winapi.h"
 
 // The field that a setting fills.

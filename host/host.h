@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "substitute_frontend.h"
 #include "winapi.h"
 
 namespace host {
@@ -115,12 +116,10 @@ struct RunOptions {
   bool headless = false;
   int width = 640;
   int height = 480;
-  int displayBits = 8;
-  DWORD startTick = 0;
   int steps = 100;
-  std::string pngPath;
-  int framesEvery = 0;
-  std::string framesPattern;
+  // --start-tick, --display-bits, --png and the frames, as the savers read
+  // them.
+  SubFrontEndOptions frontEnd;
   std::vector<ControlChange> changes;
 };
 

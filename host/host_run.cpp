@@ -1,14 +1,9 @@
 // Runs of a module: on the display in a window of the host's own, paced by
 // a timer and stepped through its controls with keys, or headless on the
 // virtual clock with PNG frames, like the savers' headless runs.
-#include <csignal>
-#include <cstdio>
-
-#include "diagnostics.h"
-#include "display/sdl_backend.h"
-#include "host/host.h"
+#include "host.h"
 #include "substitute.h"
-#include "user/window_manager.h"
+#include "substitute_frontend.h"
 
 namespace host {
 
@@ -16,28 +11,6 @@ namespace {
 
 constexpr char kClassName[] = "GraphicsModuleHost";
 constexpr UINT_PTR kStepTimer = 1;
-
-volatile std::sig_atomic_t terminationSignal = 0;
-void onTerminationSignal(int signal) { terminationSignal = signal; }
-
-class SignalScope {
- public:
-  SignalScope() {
-    terminationSignal = 0;
-    struct sigaction action{};
-    action.sa_handler = onTerminationSignal;
-    sigemptyset(&action.sa_mask);
-    sigaction(SIGTERM, &action, &previousTerm_);
-    sigaction(SIGINT, &action, &previousInt_);
-  }
-  ~SignalScope() {
-    sigaction(SIGTERM, &previousTerm_, nullptr);
-    sigaction(SIGINT, &previousInt_, nullptr);
-  }
-
- private:
-  struct sigaction previousTerm_{}, previousInt_{};
-};
 
 // The state of one run.
 struct Run {
@@ -116,17 +89,6 @@ LRESULT CALLBACK HostWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM
   }
 }
 
-// Between messages: a termination signal, or the native window gone (a
-// lost display), ends the run the normal way.
-void loopHook() {
-  if (!IsWindow(run.window)) return;
-  const bool lost = sub::WindowNativeLost(run.window);
-  if (!terminationSignal && !lost) return;
-  if (lost) sub::Report("modulehost: the window is gone; the run ends\n");
-  endRun();
-  DestroyWindow(run.window);
-}
-
 bool registerClass() {
   WNDCLASS wc{};
   wc.style = CS_OWNDC;
@@ -145,13 +107,13 @@ bool openWindow(Module& module, HostRecord& record, const RunOptions& options, i
   run.module = &module;
   run.record = &record;
   if (!registerClass()) {
-    sub::Report("modulehost: cannot register the host's window class\n");
+    SubReport("modulehost: cannot register the host's window class\n");
     return false;
   }
   run.window = CreateWindowEx(WS_EX_TOPMOST, kClassName, module.displayName.c_str(), WS_POPUP, 0, 0,
                               width, height, nullptr, nullptr, GetModuleHandle(nullptr), nullptr);
   if (!run.window) {
-    sub::Report("modulehost: cannot create the host's window on this display\n");
+    SubReport("modulehost: cannot create the host's window on this display\n");
     UnregisterClass(kClassName, GetModuleHandle(nullptr));
     return false;
   }
@@ -171,27 +133,10 @@ void closeWindow() {
     endRun();
     DestroyWindow(run.window);
   }
-  MSG msg;
-  while (sub::PeekMessageWithoutTimers(&msg, PM_REMOVE))
-    if (msg.message != WM_QUIT) DispatchMessage(&msg);
+  SubDispatchPending();
   if (run.dc) ReleaseDC(run.window, run.dc);
   UnregisterClass(kClassName, GetModuleHandle(nullptr));
   run = Run{};
-}
-
-// The frame file of step k: the pattern's one %d (or %0Nd) replaced by k.
-std::string framePath(const std::string& pattern, int k) {
-  const size_t at = pattern.find('%');
-  size_t end = at + 1;
-  int digits = 0;
-  if (pattern[end] == '0') {
-    digits = pattern[end + 1] - '0';
-    end += 2;
-  }
-  std::string number = std::to_string(k);
-  if (static_cast<int>(number.size()) < digits)
-    number.insert(0, static_cast<size_t>(digits) - number.size(), '0');
-  return pattern.substr(0, at) + number + pattern.substr(end + 1);
 }
 
 void startRun() {
@@ -202,19 +147,27 @@ void startRun() {
 
 }  // namespace
 
+// A run of its own: the signals noted from its start, and put back at its end.
+class TerminationScope {
+ public:
+  TerminationScope() {
+    SubClearTerminationRequest();
+    SubInstallTerminationHandlers();
+  }
+  ~TerminationScope() { SubRestoreTerminationHandlers(); }
+  TerminationScope(const TerminationScope&) = delete;
+  TerminationScope& operator=(const TerminationScope&) = delete;
+};
+
 int RunOnDisplay(Module& module, HostRecord& record, const RunOptions& options) {
-  sub::SdlOptions sdl;
-  sdl.windowed = options.windowed;
   std::string error;
-  auto backend = sub::DisplayCreateSdl(sdl, &error);
-  if (!backend) {
-    sub::Report("modulehost: cannot open the display: %s\n", error.c_str());
+  if (!SubOpenDisplay(options.windowed, SubPresentPath::Auto, nullptr, &error)) {
+    SubReport("modulehost: cannot open the display: %s\n", error.c_str());
     return 1;
   }
-  sub::DisplaySet(std::move(backend));
-  SignalScope signals;
-  int width = sub::screen().width;
-  int height = sub::screen().height;
+  TerminationScope signals;
+  int width = GetSystemMetrics(SM_CXSCREEN);
+  int height = GetSystemMetrics(SM_CYSCREEN);
   if (options.windowed) {
     width = options.windowWidth;
     height = options.windowHeight;
@@ -224,52 +177,42 @@ int RunOnDisplay(Module& module, HostRecord& record, const RunOptions& options) 
     status = 0;
     updateTitle();
     startRun();
-    sub::SetLoopHook(loopHook);
     if (SetTimer(run.window, kStepTimer, options.periodMs, nullptr) == 0) {
-      sub::Report("modulehost: cannot start the step timer\n");
+      SubReport("modulehost: cannot start the step timer\n");
       status = 1;
     } else {
-      MSG msg;
-      while (GetMessage(&msg, nullptr, 0, 0) > 0) {
-        TranslateMessage(&msg);
-        DispatchMessage(&msg);
-        if (!IsWindow(run.window)) break;
-      }
+      // A termination signal, or the window lost with the display, ends the
+      // run the normal way.
+      SubRunMessageLoop(run.window, "modulehost: the window is gone; the run ends\n",
+                        [](HWND window) {
+                          endRun();
+                          DestroyWindow(window);
+                        });
     }
-    sub::SetLoopHook(nullptr);
     closeWindow();
   }
-  sub::DisplaySet(nullptr);
+  SubCloseDisplay();
   return status;
 }
 
 int RunHeadless(Module& module, HostRecord& record, const RunOptions& options) {
-  sub::DisplaySet(nullptr);
-  SubSetDisplayBits(options.displayBits);
+  SubCloseDisplay();
+  const SubFrontEndOptions& frontEnd = options.frontEnd;
+  SubSetDisplayBits(frontEnd.displayBits);
   SubSetScreenSize(options.width, options.height);
-  SubUseVirtualClock(options.startTick);
-  SignalScope signals;
+  SubUseVirtualClock(frontEnd.startTick);
+  TerminationScope signals;
   if (!openWindow(module, record, options, options.width, options.height)) return 1;
-  int status = 0;
   startRun();
-  for (int k = 1; k <= options.steps && !terminationSignal; ++k) {
-    SubSetTick(options.startTick + static_cast<DWORD>(k) * options.periodMs);
-    for (const ControlChange& change : options.changes)
-      if (change.step == k) changeControl(change.index, change.value);
-    send(kStep);
-    if (options.framesEvery > 0 && k % options.framesEvery == 0) {
-      const std::string path = framePath(options.framesPattern, k);
-      if (!SubWritePng(run.window, path.c_str())) {
-        sub::Report("modulehost: cannot write %s\n", path.c_str());
-        status = 1;
-        break;
-      }
-    }
-  }
-  if (status == 0 && !options.pngPath.empty() && !SubWritePng(run.window, options.pngPath.c_str())) {
-    sub::Report("modulehost: cannot write %s\n", options.pngPath.c_str());
-    status = 1;
-  }
+  const int status =
+      SubRunHeadlessSteps(run.window, options.steps, frontEnd, "modulehost", [&](int k) {
+        // DWORD arithmetic: the tick wraps at 2^32 as the real counter does.
+        SubSetTick(frontEnd.startTick + static_cast<DWORD>(k) * options.periodMs);
+        for (const ControlChange& change : options.changes)
+          if (change.step == k) changeControl(change.index, change.value);
+        send(kStep);
+        return true;
+      });
   closeWindow();
   return status;
 }

@@ -8,8 +8,9 @@
 #include <cstring>
 #include <string>
 
-#include "diagnostics.h"
-#include "host/host.h"
+#include "host.h"
+#include "substitute.h"
+#include "substitute_frontend.h"
 
 namespace {
 
@@ -29,7 +30,7 @@ const char kUsage[] =
     "  --display-bits B      8 (palette device, the default), 4, 16, 24 or 32\n"
     "  --png FILE            the last frame, as a PNG file\n"
     "  --frames-every K      every K-th step's frame ...\n"
-    "  --frames PATTERN      ... to PATTERN, its one %d (or %0Nd) the step\n"
+    "  --frames PATTERN      ... to PATTERN, its one %d (or %0Nd) the step, %% a %\n"
     "  --change K:N=V        before step K, control N takes V (the module is told)\n"
     "  -h, --help            this text;  --version  the version\n"
     "  Keys in the window: Up/Down choose a control, Left/Right step its value,\n"
@@ -81,26 +82,8 @@ std::string moduleFolder() {
   return "the build puts the modules in " SAVERS_BUILD_MODULE_DIR;
 }
 
-// One %d or %0Nd (N a digit), and no other % but %%.
-bool validPattern(const std::string& pattern) {
-  int conversions = 0;
-  for (size_t i = 0; i < pattern.size(); ++i) {
-    if (pattern[i] != '%') continue;
-    if (i + 1 < pattern.size() && pattern[i + 1] == '%') return false;
-    size_t j = i + 1;
-    if (j < pattern.size() && pattern[j] == '0') {
-      if (j + 1 >= pattern.size() || pattern[j + 1] < '1' || pattern[j + 1] > '9') return false;
-      j += 2;
-    }
-    if (j >= pattern.size() || pattern[j] != 'd') return false;
-    ++conversions;
-    i = j;
-  }
-  return conversions == 1;
-}
-
 int usageError(const std::string& reason) {
-  sub::Report("modulehost: %s\n%s", reason.c_str(), kUsage);
+  SubReport("modulehost: %s\n%s", reason.c_str(), kUsage);
   return 2;
 }
 
@@ -111,6 +94,7 @@ int main(int argc, char** argv) {
   bool describe = false;
   bool valueGiven[4] = {false, false, false, false};
   host::RunOptions options;
+  std::string error;
   for (int i = 1; i < argc; ++i) {
     const std::string arg = argv[i];
     const char* next = i + 1 < argc ? argv[i + 1] : nullptr;
@@ -150,26 +134,10 @@ int main(int argc, char** argv) {
         return usageError("--size needs WxH");
     } else if (arg == "--steps") {
       if (!needs(parseInt(next, 0, 100000000, &options.steps))) return usageError("--steps needs N >= 0");
-    } else if (arg == "--start-tick") {
-      int tick = 0;
-      if (!needs(parseInt(next, 0, 2147483647, &tick))) return usageError("--start-tick needs T >= 0");
-      options.startTick = static_cast<DWORD>(tick);
-    } else if (arg == "--display-bits") {
-      int bits = 0;
-      if (!needs(parseInt(next, 4, 32, &bits)) ||
-          (bits != 4 && bits != 8 && bits != 16 && bits != 24 && bits != 32))
-        return usageError("--display-bits needs 4, 8, 16, 24 or 32");
-      options.displayBits = bits;
-    } else if (arg == "--png") {
-      if (!needs(next && *next)) return usageError("--png needs a file");
-      options.pngPath = next;
-    } else if (arg == "--frames-every") {
-      if (!needs(parseInt(next, 1, 100000000, &options.framesEvery)))
-        return usageError("--frames-every needs K >= 1");
-    } else if (arg == "--frames") {
-      if (!needs(next && validPattern(next)))
-        return usageError("--frames needs a pattern with one %d or %0Nd");
-      options.framesPattern = next;
+    } else if (const int read = SubReadFrontEndOption(
+                   arg, [&]() { return needs(next != nullptr) ? next : nullptr; },
+                   &options.frontEnd, &error)) {
+      if (read < 0) return usageError(error);
     } else if (arg == "--change") {
       host::ControlChange change;
       const char* colon = next ? std::strchr(next, ':') : nullptr;
@@ -191,23 +159,21 @@ int main(int argc, char** argv) {
     }
   }
   if (path.empty()) return usageError("which module?");
-  if ((options.framesEvery > 0) != !options.framesPattern.empty())
-    return usageError("--frames-every and --frames go together");
-  if (!options.headless && (options.framesEvery > 0 || !options.pngPath.empty() ||
+  if (!SubCheckFrontEndOptions(options.frontEnd, &error)) return usageError(error);
+  if (!options.headless && (options.frontEnd.framesEvery > 0 || !options.frontEnd.pngPath.empty() ||
                             !options.changes.empty()))
     return usageError("--png, --frames and --change are for --headless runs");
 
   host::HostRecord record;
   if (!record.ok()) {
-    sub::Report("modulehost: no memory for the host's record\n");
+    SubReport("modulehost: no memory for the host's record\n");
     return 1;
   }
   host::Module module;
-  std::string error;
   if (!host::LoadModule(path, record, &module, &error)) {
     struct stat info;
     if (stat(path.c_str(), &info) != 0) error += "; " + moduleFolder();
-    sub::Report("modulehost: %s\n", error.c_str());
+    SubReport("modulehost: %s\n", error.c_str());
     return 1;
   }
   for (int i = 0; i < 4; ++i)

@@ -6,7 +6,7 @@
 
 #include <cstring>
 
-#include "host/host.h"
+#include "host.h"
 #include "resource.h"
 #include "substitute.h"
 

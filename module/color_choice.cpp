@@ -39,7 +39,7 @@ void PaletteApplyColorChoice(PaletteAnimator* animator, WORD choice) {
       animator->coarse = 1;
       break;
     default:  // COLOR_RANDOM and every value above 7: a mode, remembered
-      PaletteSetMode(animator, static_cast<PAL_INT>(RandomNext() % 5), 0);
+      PaletteSetMode(animator, static_cast<VARIANT_INT>(RandomNext() % 5), 0);
       break;
   }
 

@@ -33,7 +33,7 @@ struct ModuleSettings {
   WORD controlIds[4];       // ids of the four control descriptions
   WORD moduleInstance;      // the library's instance
 };
-static_assert(sizeof(EFFECT_INT) == 2, "the module's settings are 16 bits wide");
+static_assert(sizeof(VARIANT_INT) == 2, "the module's settings are 16 bits wide");
 static_assert(offsetof(ModuleSettings, settings) + offsetof(EffectSettings, width) == 0x02);
 static_assert(offsetof(ModuleSettings, settings) + offsetof(EffectSettings, height) == 0x04);
 static_assert(offsetof(ModuleSettings, settings) + offsetof(EffectSettings, value1) == 0x06);

@@ -71,7 +71,7 @@ PaletteAnimator* PaletteCreate(HDC hdc) {
   logPalette->palNumEntries = PAL_ENTRY_COUNT;
   logPalette->palVersion = 0x300;
 
-  animator->randomEvents = static_cast<PAL_INT>(RandomNext() % 2);
+  animator->randomEvents = static_cast<VARIANT_INT>(RandomNext() % 2);
 
   animator->animate = 1;
   animator->lowColor = GetDeviceCaps(hdc, BITSPIXEL) < 8 ? 1 : 0;

@@ -4,17 +4,17 @@
 
 HPALETTE animatedPalette = NULL;
 HPALETTE previousPalette = NULL;
-PAL_INT rememberedMode = PAL_MODE_RANDOM;
+VARIANT_INT rememberedMode = PAL_MODE_RANDOM;
 int16_t* waveTable = NULL;
 HGLOBAL waveTableHandle = NULL;
 
-void PaletteSetMode(PaletteAnimator* animator, PAL_INT mode, PAL_INT shifted) {
+void PaletteSetMode(PaletteAnimator* animator, VARIANT_INT mode, VARIANT_INT shifted) {
   if (animator == NULL) return;
   if (mode != PAL_MODE_KEEP) rememberedMode = mode;
 
   animator->rampMode = 0;
   animator->fadeMode = 0;
-  animator->coarse = static_cast<PAL_INT>(RandomNext() % 2);
+  animator->coarse = static_cast<VARIANT_INT>(RandomNext() % 2);
   switch (rememberedMode) {
     case PAL_MODE_RAMP:
       animator->rampMode = 1;

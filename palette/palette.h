@@ -4,10 +4,8 @@
 
 #include <cstdint>
 
-#include "effects/build_variant.h"
+#include "build_variant.h"
 #include "winapi.h"
-
-typedef VARIANT_INT PAL_INT;  // "int" of the 16-bit savers and modules
 
 #define PAL_ENTRY_COUNT 235
 #define PAL_WAVE_LENGTH 2048
@@ -46,16 +44,16 @@ struct PaletteAnimator {
   int16_t entryCount;
   int16_t frequencyRange;
   int16_t fadeFreq;
-  PAL_INT waveLocked;
-  PAL_INT shifted;
-  PAL_INT fadeMode;
-  PAL_INT rampMode;
-  PAL_INT coarse;
-  PAL_INT randomEvents;
-  PAL_INT animate;
-  PAL_INT lowColor;
-  PAL_INT rotating;
-  PAL_INT crossFading;
+  VARIANT_INT waveLocked;
+  VARIANT_INT shifted;
+  VARIANT_INT fadeMode;
+  VARIANT_INT rampMode;
+  VARIANT_INT coarse;
+  VARIANT_INT randomEvents;
+  VARIANT_INT animate;
+  VARIANT_INT lowColor;
+  VARIANT_INT rotating;
+  VARIANT_INT crossFading;
   HDC hdc;
 };
 
@@ -63,7 +61,7 @@ struct PaletteAnimator {
 // table are shared, so one animator exists at a time.
 extern HPALETTE animatedPalette;   // the logical palette of 235 reserved entries
 extern HPALETTE previousPalette;   // what SelectPalette gave back; restored at the end
-extern PAL_INT rememberedMode;     // last explicit PaletteSetMode mode; outlives a run
+extern VARIANT_INT rememberedMode;     // last explicit PaletteSetMode mode; outlives a run
 extern int16_t* waveTable;         // the 2048-entry wave table, null while no animator
 extern HGLOBAL waveTableHandle;    // its memory block
 
@@ -74,7 +72,7 @@ extern const int16_t SineTable[PAL_WAVE_LENGTH];
 // its memory cannot be had) and then does nothing.
 PaletteAnimator* PaletteCreate(HDC hdc);
 int PaletteDestroy(PaletteAnimator* animator);
-void PaletteSetMode(PaletteAnimator* animator, PAL_INT mode, PAL_INT shifted);
+void PaletteSetMode(PaletteAnimator* animator, VARIANT_INT mode, VARIANT_INT shifted);
 void PaletteSetFrequencyRange(PaletteAnimator* animator, int16_t range);
 void PaletteSetRampDecay(PaletteAnimator* animator, float base, float spread);
 void PaletteGenerate(PaletteAnimator* animator);

@@ -35,7 +35,7 @@ void PaletteStep(PaletteAnimator* animator) {
 
   if (animator->animate == 0) return;
   // The step in progress still reaches the palette when this turns it off.
-  animator->animate = static_cast<PAL_INT>(GetDeviceCaps(animator->hdc, RASTERCAPS) & RC_PALETTE);
+  animator->animate = static_cast<VARIANT_INT>(GetDeviceCaps(animator->hdc, RASTERCAPS) & RC_PALETTE);
 
   if (animator->crossFading) {
     uint32_t t = animator->crossFadeProgress;  // 0..255 while the fade runs

@@ -34,8 +34,10 @@ dpkg-query -L palette-savers | sort > "$work/files"
 version=$(dpkg-deb -f "$deb" Version)
 
 echo "== the installed programs"
-savers=(stain32 pattern32 plasma32 cyclic32 star32 sphere32 vortex32 bezier32 polygon32
-        Blot Weft Haze Hoop Bead Eddy Arc Gem)
+# Every saver program and module the build declares (build/savers.list).
+# shellcheck disable=SC1091
+. "$build/savers.list"
+read -r -a savers <<< "$programs32 $programs16"
 for saver in "${savers[@]}"; do
   [ "$(command -v "$saver")" = "/usr/bin/$saver" ] || fail "$saver is not on PATH"
   out=$(env -u LD_LIBRARY_PATH "$saver" --version)
@@ -48,7 +50,7 @@ for saver in "${savers[@]}"; do
   grep -q "<screensaver name=\"$saver\"" "/usr/share/xscreensaver/config/$lower.xml" ||
     fail "no description of $saver for the daemon's settings"
 done
-for module in stain pattern plasma cyclic poly; do
+for module in $modules; do
   env -u LD_LIBRARY_PATH modulehost "/usr/lib/palette-savers/modules/$module.so" --headless \
     --size 160x120 --steps 50 --png "$work/$module-module.png"
   [ -s "$work/$module-module.png" ] || fail "the $module module drew nothing"

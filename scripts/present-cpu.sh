@@ -6,8 +6,9 @@
 # depend on the machine.
 #   scripts/present-cpu.sh [WxH ...]        default 1920x1080 3840x2160
 # Environment: SECONDS_PER_RUN (20), PRESENT (framebuffer; auto or gl),
-# SAVERS (the programs; default the nine 32-bit and the eight 16-bit
-# savers), BIN (the folder of the programs; build/bin).
+# SAVERS (the programs; default every 32-bit and 16-bit saver the build
+# declares, from build/savers.list), BIN (the folder of the programs;
+# build/bin).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 sizes=("$@")
@@ -15,7 +16,13 @@ sizes=("$@")
 seconds=${SECONDS_PER_RUN:-20}
 present=${PRESENT:-framebuffer}
 bin=${BIN:-build/bin}
-read -r -a savers <<< "${SAVERS:-stain32 pattern32 plasma32 cyclic32 star32 sphere32 vortex32 bezier32 polygon32 Blot Weft Haze Hoop Bead Eddy Arc Gem}"
+if [ -z "${SAVERS:-}" ]; then
+  [ -f build/savers.list ] || { echo "no build/savers.list: build first" >&2; exit 1; }
+  # shellcheck disable=SC1091
+  . build/savers.list
+  SAVERS="$programs32 $programs16"
+fi
+read -r -a savers <<< "$SAVERS"
 ticks=$(getconf CLK_TCK)
 config=$(mktemp -d)
 trap 'rm -rf "$config"' EXIT

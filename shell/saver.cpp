@@ -15,8 +15,8 @@ void BeginSaverRun(HWND window) {
   saverDC = GetDC(window);
   RECT client = {0, 0, 0, 0};
   GetClientRect(window, &client);
-  effectSettings.width = (EFFECT_INT)client.right;
-  effectSettings.height = (EFFECT_INT)client.bottom;
+  effectSettings.width = (VARIANT_INT)client.right;
+  effectSettings.height = (VARIANT_INT)client.bottom;
 }
 
 int IsCursorInNeverStartCorner(void) {

@@ -93,7 +93,7 @@ void ReadSettings(void) {
   }
 }
 
-BOOL WriteProfileInt(LPCSTR fileName, LPCSTR section, LPCSTR key, EFFECT_INT value) {
+BOOL WriteProfileInt(LPCSTR fileName, LPCSTR section, LPCSTR key, VARIANT_INT value) {
   char text[40];
 #if VARIANT_16BIT
   snprintf(text, sizeof(text), "%u", (unsigned int)(uint16_t)value);  // 0..65535

@@ -48,4 +48,4 @@ void LoadSaverStrings(void);
 void ReadSettings(void);
 // Returns WritePrivateProfileString's result, so that the setup dialog can
 // tell its user when the settings file cannot be written.
-BOOL WriteProfileInt(LPCSTR fileName, LPCSTR section, LPCSTR key, EFFECT_INT value);
+BOOL WriteProfileInt(LPCSTR fileName, LPCSTR section, LPCSTR key, VARIANT_INT value);

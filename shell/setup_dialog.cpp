@@ -28,7 +28,7 @@ const SaverSetting* SliderSetting(int slot) {
 }
 
 // The field of a slot, as the settings hold it.
-static EFFECT_INT SlotValue(SaverSlot slot) {
+static VARIANT_INT SlotValue(SaverSlot slot) {
   switch (slot) {
     case SAVER_SLOT_VALUE1:
       return effectSettings.value1;
@@ -39,13 +39,13 @@ static EFFECT_INT SlotValue(SaverSlot slot) {
     case SAVER_SLOT_VALUE4:
       return effectSettings.value4;
     case SAVER_SLOT_PALETTE_DURATION:
-      return (EFFECT_INT)saverOptions.paletteDurationSec;
+      return (VARIANT_INT)saverOptions.paletteDurationSec;
     case SAVER_SLOT_PALETTE_MODE:
-      return (EFFECT_INT)saverOptions.paletteMode;
+      return (VARIANT_INT)saverOptions.paletteMode;
     case SAVER_SLOT_PASSWORD:
-      return (EFFECT_INT)saverOptions.passwordProtected;
+      return (VARIANT_INT)saverOptions.passwordProtected;
     case SAVER_SLOT_SHIFTED:
-      return (EFFECT_INT)saverOptions.shifted;
+      return (VARIANT_INT)saverOptions.shifted;
     case SAVER_SLOT_COUNT:
       break;
   }
@@ -116,7 +116,7 @@ static void InitSetupDialog(HWND dialog) {
   for (int slot = SAVER_SLOT_VALUE1; slot < SAVER_SLIDER_COUNT; slot++) {
     const SaverSetting* setting = SliderSetting(slot);
     HWND slider = GetDlgItem(dialog, setting->sliderId);
-    EFFECT_INT value = SlotValue((SaverSlot)slot);
+    VARIANT_INT value = SlotValue((SaverSlot)slot);
     SetScrollRange(slider, SB_CTL, setting->minimum, setting->maximum, FALSE);
     SetScrollPos(slider, SB_CTL, value, TRUE);
     SetDlgItemInt(dialog, setting->valueBoxId, (UINT)value, FALSE);
@@ -170,10 +170,10 @@ static void ScrollSlider(HWND dialog, HWND slider, int code, int thumb) {
 }
 
 static BOOL OkSetupDialog(HWND dialog) {
-  effectSettings.value1 = (EFFECT_INT)GetScrollPos(GetDlgItem(dialog, SAVER_SLIDER_VALUE1), SB_CTL);
-  effectSettings.value2 = (EFFECT_INT)GetScrollPos(GetDlgItem(dialog, SAVER_SLIDER_VALUE2), SB_CTL);
-  effectSettings.value3 = (EFFECT_INT)GetScrollPos(GetDlgItem(dialog, SAVER_SLIDER_VALUE3), SB_CTL);
-  effectSettings.value4 = (EFFECT_INT)GetScrollPos(GetDlgItem(dialog, SAVER_SLIDER_VALUE4), SB_CTL);
+  effectSettings.value1 = (VARIANT_INT)GetScrollPos(GetDlgItem(dialog, SAVER_SLIDER_VALUE1), SB_CTL);
+  effectSettings.value2 = (VARIANT_INT)GetScrollPos(GetDlgItem(dialog, SAVER_SLIDER_VALUE2), SB_CTL);
+  effectSettings.value3 = (VARIANT_INT)GetScrollPos(GetDlgItem(dialog, SAVER_SLIDER_VALUE3), SB_CTL);
+  effectSettings.value4 = (VARIANT_INT)GetScrollPos(GetDlgItem(dialog, SAVER_SLIDER_VALUE4), SB_CTL);
   saverOptions.paletteDurationSec =
       (uint16_t)GetScrollPos(GetDlgItem(dialog, SAVER_SLIDER_PALETTE_DURATION), SB_CTL);
   saverOptions.passwordProtected = (SAVER_FLAG_INT)IsDlgButtonChecked(dialog, SETUP_CHECK_PASSWORD);

@@ -43,7 +43,7 @@ int EffectStart(void) {
   e.penWidth = static_cast<int16_t>(BezierKeep(currentSettings->value4, BEZIER_MIN_PEN, BEZIER_MAX_PEN));
 
   PaletteAnimator* animator = e.animator;
-  PAL_INT shifted = static_cast<PAL_INT>(saverOptions.shifted);
+  VARIANT_INT shifted = static_cast<VARIANT_INT>(saverOptions.shifted);
   if (animator != NULL) {
     animator->durationMs = saverOptions.paletteDurationSec * 1000;
     animator->shifted = shifted;
@@ -54,7 +54,7 @@ int EffectStart(void) {
   e.speed = static_cast<int16_t>(RandomNext() % (e.penWidth / 3 + 5) + 2);
 
   // A fresh colour scheme for every picture, without a cross-fade.
-  PaletteSetMode(animator, static_cast<PAL_INT>(saverOptions.paletteMode),
+  PaletteSetMode(animator, static_cast<VARIANT_INT>(saverOptions.paletteMode),
                  animator != NULL ? animator->shifted : shifted);
   PaletteSetRampDecay(animator, BEZIER_RAMP_BASE, BEZIER_RAMP_SPREAD);
   PaletteSetFrequencyRange(animator, static_cast<int16_t>(RandomNext() % (e.curveSetting + 10) + 6));
@@ -81,10 +81,10 @@ int BezierInitPoints(void) {
   const int32_t width = currentSettings->width;
   const int32_t height = currentSettings->height;
   for (int i = 0; i < bezierEngine.pointCount; i++) {
-    head.points[i].x = static_cast<BEZIER_INT>(BezierRandomBelow(width - 2 * BEZIER_INSET) + BEZIER_INSET);
-    head.points[i].y = static_cast<BEZIER_INT>(BezierRandomBelow(height - 2 * BEZIER_INSET) + BEZIER_INSET);
-    head.velocities[i].x = static_cast<BEZIER_INT>(RandomNext() % 2 == 0 ? 1 : -1);
-    head.velocities[i].y = static_cast<BEZIER_INT>(RandomNext() % 2 == 0 ? 1 : -1);
+    head.points[i].x = static_cast<VARIANT_INT>(BezierRandomBelow(width - 2 * BEZIER_INSET) + BEZIER_INSET);
+    head.points[i].y = static_cast<VARIANT_INT>(BezierRandomBelow(height - 2 * BEZIER_INSET) + BEZIER_INSET);
+    head.velocities[i].x = static_cast<VARIANT_INT>(RandomNext() % 2 == 0 ? 1 : -1);
+    head.velocities[i].y = static_cast<VARIANT_INT>(RandomNext() % 2 == 0 ? 1 : -1);
   }
   for (int i = 0; i < bezierEngine.pointCount; i++) {
     tail.points[i] = head.points[i];
@@ -95,13 +95,13 @@ int BezierInitPoints(void) {
 
 // One axis of one point: the new position when it lies in [low, high), else
 // the direction turns and the point stays where it is for this step.
-static void BezierMoveAxis(BEZIER_INT& position, BEZIER_INT& direction, int16_t low, int16_t high) {
+static void BezierMoveAxis(VARIANT_INT& position, VARIANT_INT& direction, int16_t low, int16_t high) {
   // 32 bits in the 32-bit saver, 16 bits in the 16-bit one.
-  const BEZIER_INT n = static_cast<BEZIER_INT>(position + bezierEngine.speed * direction);
+  const VARIANT_INT n = static_cast<VARIANT_INT>(position + bezierEngine.speed * direction);
   if (low <= n && n < high) {
     position = n;
   } else {
-    direction = static_cast<BEZIER_INT>(-direction);
+    direction = static_cast<VARIANT_INT>(-direction);
   }
 }
 
@@ -137,11 +137,11 @@ void BezierDrawCurves(const BezierPoint* points) {
   for (int k = 0; k < e.symmetry; k++) {
     const float angle = static_cast<float>(k) * e.angleStep;
     for (int i = 0; i < e.pointCount; i++) {
-      copy[i].x = static_cast<BEZIER_INT>(points[i].x - e.centreX);
-      copy[i].y = static_cast<BEZIER_INT>(points[i].y - e.centreY);
+      copy[i].x = static_cast<VARIANT_INT>(points[i].x - e.centreX);
+      copy[i].y = static_cast<VARIANT_INT>(points[i].y - e.centreY);
       RotatePoint(&copy[i], angle);
-      copy[i].x = static_cast<BEZIER_INT>(copy[i].x + e.centreX);
-      copy[i].y = static_cast<BEZIER_INT>(copy[i].y + e.centreY);
+      copy[i].x = static_cast<VARIANT_INT>(copy[i].x + e.centreX);
+      copy[i].y = static_cast<VARIANT_INT>(copy[i].y + e.centreY);
     }
     BezierDrawQuadruples(copy);
   }

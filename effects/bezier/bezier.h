@@ -66,10 +66,8 @@
 // The 16-bit saver keeps positions and directions in 16 bits, and computes
 // moves and bounds in 16 bits; its points are the rasteriser's own.
 #if VARIANT_16BIT
-typedef int16_t BEZIER_INT;
 typedef BezierControlPoint BezierPoint;
 #else
-typedef int32_t BEZIER_INT;
 typedef POINT BezierPoint;  // what PolyBezier takes
 #endif
 

@@ -2,7 +2,7 @@
 // cubic through points computed by de Casteljau's construction.
 #include "effects/bezier/bezier_raster.h"
 
-#include "effects/build_variant.h"
+#include "build_variant.h"
 
 int BezierDrawCubic(HDC dc, const BezierControlPoint* points, uint32_t count) {
   return BezierRasterise(dc, points, count, 3);

@@ -18,10 +18,10 @@ void RotatePoint(BezierPoint* point, float angle) {
   // full precision for x' but in single precision for y'.
   const double cf = static_cast<float>(c);
   const double sf = static_cast<float>(s);
-  point->x = static_cast<BEZIER_INT>(static_cast<int32_t>(x * cf + y * s));
-  point->y = static_cast<BEZIER_INT>(static_cast<int32_t>(y * cf - x * sf));
+  point->x = static_cast<VARIANT_INT>(static_cast<int32_t>(x * cf + y * s));
+  point->y = static_cast<VARIANT_INT>(static_cast<int32_t>(y * cf - x * sf));
 #else
-  point->x = static_cast<BEZIER_INT>(static_cast<int32_t>(x * c + y * s));
-  point->y = static_cast<BEZIER_INT>(static_cast<int32_t>(y * c - x * s));
+  point->x = static_cast<VARIANT_INT>(static_cast<int32_t>(x * c + y * s));
+  point->y = static_cast<VARIANT_INT>(static_cast<int32_t>(y * c - x * s));
 #endif
 }

@@ -20,12 +20,12 @@ static const char* const bezierPresets[] = {
 };
 
 extern const EffectSaverData effectSaverData = {
-    effectDisplayName,
-    effectSectionName,
-    "Bezier Setup",
-    effectModuleDescription,
-    "",
-    {
+    .displayName = effectDisplayName,
+    .sectionName = effectSectionName,
+    .dialogCaption = "Bezier Setup",
+    .moduleDescription16 = effectModuleDescription,
+    .passwordTitle16 = "",
+    .settings = {
         SAVER_SETTING_VALUE1("Beziers", 1, 1, 20, "Beziers"),
         SAVER_SETTING_VALUE2("Symetry", 10, 1, 32, "Symmetry"),
         SAVER_SETTING_VALUE3("TailLength", 100, 1, 100, "Trail Length"),
@@ -36,9 +36,9 @@ extern const EffectSaverData effectSaverData = {
         SAVER_SETTING_PASSWORD,
         SAVER_SETTING_SHIFTED(1),
     },
-    SAVER_WRITE_ORDER,
-    bezierPresets,
-    sizeof(bezierPresets) / sizeof(bezierPresets[0]),
+    .writeOrder = SAVER_WRITE_ORDER,
+    .builtInPresets = bezierPresets,
+    .builtInPresetCount = sizeof(bezierPresets) / sizeof(bezierPresets[0]),
     // One step per WM_TIMER, not five.
-    1,
+    .stepsPerTimer = 1,
 };

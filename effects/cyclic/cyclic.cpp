@@ -176,15 +176,15 @@ int EffectStart(void) {
   // No settings file: every figure draws its palette duration (15 to 44 s),
   // shift flag and palette mode.
   const int32_t durationMs = (RandomNext() % 30 + 15) * 1000;
-  const PAL_INT shifted = (PAL_INT)(RandomNext() % 2);
-  const PAL_INT paletteMode = (PAL_INT)(RandomNext() % 5);
+  const VARIANT_INT shifted = (VARIANT_INT)(RandomNext() % 2);
+  const VARIANT_INT paletteMode = (VARIANT_INT)(RandomNext() % 5);
   if (e.animator != NULL) {
     e.animator->durationMs = durationMs;
     e.animator->shifted = shifted;
   }
 #else
-  const PAL_INT shifted = (PAL_INT)saverOptions.shifted;
-  const PAL_INT paletteMode = (PAL_INT)saverOptions.paletteMode;
+  const VARIANT_INT shifted = (VARIANT_INT)saverOptions.shifted;
+  const VARIANT_INT paletteMode = (VARIANT_INT)saverOptions.paletteMode;
   if (e.animator != NULL) {
     e.animator->durationMs = (int32_t)saverOptions.paletteDurationSec * 1000;
     e.animator->shifted = shifted;

@@ -18,12 +18,12 @@ static const char* const cyclicPresets[] = {
 };
 
 extern const EffectSaverData effectSaverData = {
-    effectDisplayName,
-    effectSectionName,
-    "Cyclic Setup",
-    effectModuleDescription,
-    "Generate Cyclics",
-    {
+    .displayName = effectDisplayName,
+    .sectionName = effectSectionName,
+    .dialogCaption = "Cyclic Setup",
+    .moduleDescription16 = effectModuleDescription,
+    .passwordTitle16 = "Generate Cyclics",
+    .settings = {
         SAVER_SETTING_VALUE1("Cyclics", 4, 1, 99, "Number of Cyclics"),
         SAVER_SETTING_VALUE2("Spasticity", 25, 1, 50, "Spasticity"),
         SAVER_SETTING_VALUE3("TailLength", 100, 1, 100, "Trail Length"),
@@ -33,8 +33,8 @@ extern const EffectSaverData effectSaverData = {
         SAVER_SETTING_PASSWORD,
         SAVER_SETTING_SHIFTED(1),
     },
-    SAVER_WRITE_ORDER,
-    cyclicPresets,
-    sizeof(cyclicPresets) / sizeof(cyclicPresets[0]),
-    5,
+    .writeOrder = SAVER_WRITE_ORDER,
+    .builtInPresets = cyclicPresets,
+    .builtInPresetCount = sizeof(cyclicPresets) / sizeof(cyclicPresets[0]),
+    .stepsPerTimer = 5,
 };

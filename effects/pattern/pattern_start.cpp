@@ -101,7 +101,7 @@ int EffectStart(void) {
   patternEngine.waveCount = (int16_t)currentSettings->value1;
   animator->durationMs = (int32_t)saverOptions.paletteDurationSec * 1000;
   if (patternEngine.started == 0) {
-    PaletteSetMode(animator, (PAL_INT)saverOptions.paletteMode, (PAL_INT)saverOptions.shifted);
+    PaletteSetMode(animator, (VARIANT_INT)saverOptions.paletteMode, (VARIANT_INT)saverOptions.shifted);
   }
 #endif
   // In unsigned arithmetic so that a value outside its slider's range

@@ -20,12 +20,12 @@ static const char* const patternPresets[] = {
 };
 
 extern const EffectSaverData effectSaverData = {
-    effectDisplayName,
-    effectSectionName,
-    "Pattern Setup",
-    effectModuleDescription,
-    "",
-    {
+    .displayName = effectDisplayName,
+    .sectionName = effectSectionName,
+    .dialogCaption = "Pattern Setup",
+    .moduleDescription16 = effectModuleDescription,
+    .passwordTitle16 = "",
+    .settings = {
         // The engine keeps room for at most 30 waves.
         SAVER_SETTING_VALUE1("Waves", 2, 2, 30, "Number of Waves"),
         SAVER_SETTING_VALUE2("Rate", 38, 1, 100, "Animation Rate"),
@@ -36,8 +36,8 @@ extern const EffectSaverData effectSaverData = {
         SAVER_SETTING_PASSWORD,
         SAVER_SETTING_SHIFTED(1),
     },
-    SAVER_WRITE_ORDER,
-    patternPresets,
-    sizeof(patternPresets) / sizeof(patternPresets[0]),
-    5,
+    .writeOrder = SAVER_WRITE_ORDER,
+    .builtInPresets = patternPresets,
+    .builtInPresetCount = sizeof(patternPresets) / sizeof(patternPresets[0]),
+    .stepsPerTimer = 5,
 };

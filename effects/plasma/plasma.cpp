@@ -32,7 +32,7 @@ PlasmaEngine plasmaEngine;
 // The byte of grid point (x, y). The offset is computed in 32 bits: the
 // image may well exceed 64 KB. Where the width is a multiple of 4, the
 // points of column `width` are the bytes of column 0 of the next row.
-static uint8_t* PlasmaPoint(PLASMA_INT x, PLASMA_INT y) {
+static uint8_t* PlasmaPoint(VARIANT_INT x, VARIANT_INT y) {
   DWORD offset = (DWORD)(int32_t)y * plasmaEngine.imageStride + (DWORD)(int32_t)x;
   return plasmaEngine.imageBits + offset;
 }
@@ -82,7 +82,7 @@ int PlasmaAllocateBuffers(void) {
   return 1;
 }
 
-void PlasmaPushRect(PLASMA_INT x1, PLASMA_INT y1, PLASMA_INT x2, PLASMA_INT y2) {
+void PlasmaPushRect(VARIANT_INT x1, VARIANT_INT y1, VARIANT_INT x2, VARIANT_INT y2) {
   PlasmaRect& rect = plasmaEngine.stack[++plasmaEngine.stackCount];
   rect.x1 = x1;
   rect.y1 = y1;
@@ -90,8 +90,8 @@ void PlasmaPushRect(PLASMA_INT x1, PLASMA_INT y1, PLASMA_INT x2, PLASMA_INT y2) 
   rect.y2 = y2;
 }
 
-void PlasmaDisplaceMidpoint(PLASMA_INT xa, PLASMA_INT ya, PLASMA_INT xm, PLASMA_INT ym,
-                            PLASMA_INT xb, PLASMA_INT yb) {
+void PlasmaDisplaceMidpoint(VARIANT_INT xa, VARIANT_INT ya, VARIANT_INT xm, VARIANT_INT ym,
+                            VARIANT_INT xb, VARIANT_INT yb) {
   uint8_t* midpoint = PlasmaPoint(xm, ym);
   if (*midpoint != 0) return;  // set by a neighbour, or a set corner
 
@@ -109,11 +109,11 @@ void PlasmaDisplaceMidpoint(PLASMA_INT xa, PLASMA_INT ya, PLASMA_INT xm, PLASMA_
   *midpoint = (uint8_t)v;
 }
 
-void PlasmaSubdivide(PLASMA_INT x1, PLASMA_INT y1, PLASMA_INT x2, PLASMA_INT y2) {
+void PlasmaSubdivide(VARIANT_INT x1, VARIANT_INT y1, VARIANT_INT x2, VARIANT_INT y2) {
   if (x2 - x1 <= 1 && y2 - y1 <= 1) return;  // nothing left inside
 
-  PLASMA_INT xm = (PLASMA_INT)((x1 + x2) >> 1);
-  PLASMA_INT ym = (PLASMA_INT)((y1 + y2) >> 1);
+  VARIANT_INT xm = (VARIANT_INT)((x1 + x2) >> 1);
+  VARIANT_INT ym = (VARIANT_INT)((y1 + y2) >> 1);
 
   PlasmaDisplaceMidpoint(x1, y1, xm, y1, x2, y1);
   PlasmaDisplaceMidpoint(x2, y1, x2, ym, x2, y2);
@@ -170,7 +170,7 @@ int EffectStart(void) {
   e.gradient = currentSettings->value3;
   e.imageDurationMs = (uint32_t)(int32_t)currentSettings->value4 * 1000u;
 
-  PaletteSetMode(e.animator, (PAL_INT)saverOptions.paletteMode, (PAL_INT)saverOptions.shifted);
+  PaletteSetMode(e.animator, (VARIANT_INT)saverOptions.paletteMode, (VARIANT_INT)saverOptions.shifted);
   if (e.animator != NULL) {
     e.animator->durationMs = (int32_t)saverOptions.paletteDurationSec * 1000;
     e.animator->waveLocked = 0;
@@ -185,12 +185,12 @@ int EffectStart(void) {
   }
 
   e.stackCount = 0;
-  PlasmaPushRect(0, 0, (PLASMA_INT)width, (PLASMA_INT)height);
+  PlasmaPushRect(0, 0, (VARIANT_INT)width, (VARIANT_INT)height);
 
   // Every row of the grid, row `height` included, starts unset.
 #if VARIANT_16BIT
   for (int32_t y = 0; y <= height; y++) {
-    std::memset(PlasmaPoint(0, (PLASMA_INT)y), 0, e.imageStride);
+    std::memset(PlasmaPoint(0, (VARIANT_INT)y), 0, e.imageStride);
   }
 #else
   std::memset(e.imageBits, 0, (size_t)(height + 1) * e.imageStride);
@@ -199,9 +199,9 @@ int EffectStart(void) {
   e.started = 1;
 
   *PlasmaPoint(0, 0) = (uint8_t)(RandomNext() % 235);
-  *PlasmaPoint((PLASMA_INT)width, 0) = (uint8_t)(RandomNext() % 235);
-  *PlasmaPoint((PLASMA_INT)width, (PLASMA_INT)height) = (uint8_t)(RandomNext() % 235);
-  *PlasmaPoint(0, (PLASMA_INT)height) = (uint8_t)(RandomNext() % 235);
+  *PlasmaPoint((VARIANT_INT)width, 0) = (uint8_t)(RandomNext() % 235);
+  *PlasmaPoint((VARIANT_INT)width, (VARIANT_INT)height) = (uint8_t)(RandomNext() % 235);
+  *PlasmaPoint(0, (VARIANT_INT)height) = (uint8_t)(RandomNext() % 235);
 
   e.imageEndTime = GetTickCount() + e.imageDurationMs;
   return 0;

@@ -11,7 +11,7 @@
 #include "palette/palette.h"
 #include "winapi.h"
 
-typedef VARIANT_INT PLASMA_INT;  // coordinates: 16-bit in the 16-bit builds
+// Coordinates are VARIANT_INT: 16-bit in the 16-bit builds.
 
 #define PLASMA_STACK_SIZE 50       // stack entries; index 0 is never used
 #define PLASMA_RECTS_PER_STEP 512  // rectangles popped by one step at most
@@ -24,10 +24,10 @@ typedef VARIANT_INT PLASMA_INT;  // coordinates: 16-bit in the 16-bit builds
 
 // One rectangle of the grid, inclusive corners, x1 <= x2 and y1 <= y2.
 struct PlasmaRect {
-  PLASMA_INT x1;
-  PLASMA_INT y1;
-  PLASMA_INT x2;
-  PLASMA_INT y2;
+  VARIANT_INT x1;
+  VARIANT_INT y1;
+  VARIANT_INT x2;
+  VARIANT_INT y2;
 };
 
 // The rectangles waiting to be refined, used from index 1 upward.
@@ -59,8 +59,8 @@ extern PlasmaEngine plasmaEngine;
 
 // Routines of the engine.
 int PlasmaAllocateBuffers(void);
-void PlasmaPushRect(PLASMA_INT x1, PLASMA_INT y1, PLASMA_INT x2, PLASMA_INT y2);
-void PlasmaSubdivide(PLASMA_INT x1, PLASMA_INT y1, PLASMA_INT x2, PLASMA_INT y2);
-void PlasmaDisplaceMidpoint(PLASMA_INT xa, PLASMA_INT ya, PLASMA_INT xm, PLASMA_INT ym,
-                            PLASMA_INT xb, PLASMA_INT yb);
+void PlasmaPushRect(VARIANT_INT x1, VARIANT_INT y1, VARIANT_INT x2, VARIANT_INT y2);
+void PlasmaSubdivide(VARIANT_INT x1, VARIANT_INT y1, VARIANT_INT x2, VARIANT_INT y2);
+void PlasmaDisplaceMidpoint(VARIANT_INT xa, VARIANT_INT ya, VARIANT_INT xm, VARIANT_INT ym,
+                            VARIANT_INT xb, VARIANT_INT yb);
 void PlasmaShowImage(void);

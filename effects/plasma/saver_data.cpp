@@ -17,12 +17,12 @@ static const char* const plasmaPresets[] = {
 };
 
 extern const EffectSaverData effectSaverData = {
-    effectDisplayName,
-    effectSectionName,
-    "Plasma Setup",
-    effectModuleDescription,
-    "",
-    {
+    .displayName = effectDisplayName,
+    .sectionName = effectSectionName,
+    .dialogCaption = "Plasma Setup",
+    .moduleDescription16 = effectModuleDescription,
+    .passwordTitle16 = "",
+    .settings = {
         SAVER_SETTING_VALUE1("Roughness", 50, 1, 100, "Roughness"),
         SAVER_SETTING_VALUE2("Speed", 30, 1, 100, "Animation Speed"),
         SAVER_SETTING_VALUE3("Gradient", 30, 1, 30, "Color Gradient"),
@@ -34,10 +34,10 @@ extern const EffectSaverData effectSaverData = {
         SAVER_SETTING_SHIFTED(1),
     },
     // Plasma writes its palette duration before "Effect".
-    {SAVER_SLOT_VALUE1, SAVER_SLOT_VALUE2, SAVER_SLOT_VALUE3, SAVER_SLOT_VALUE4,
-     SAVER_SLOT_PALETTE_DURATION, SAVER_SLOT_PALETTE_MODE, SAVER_SLOT_PASSWORD,
-     SAVER_SLOT_SHIFTED},
-    plasmaPresets,
-    sizeof(plasmaPresets) / sizeof(plasmaPresets[0]),
-    5,
+    .writeOrder = {SAVER_SLOT_VALUE1, SAVER_SLOT_VALUE2, SAVER_SLOT_VALUE3,
+                   SAVER_SLOT_VALUE4, SAVER_SLOT_PALETTE_DURATION, SAVER_SLOT_PALETTE_MODE,
+                   SAVER_SLOT_PASSWORD, SAVER_SLOT_SHIFTED},
+    .builtInPresets = plasmaPresets,
+    .builtInPresetCount = sizeof(plasmaPresets) / sizeof(plasmaPresets[0]),
+    .stepsPerTimer = 5,
 };

@@ -60,15 +60,15 @@ int PolygonNewImage(void) {
   // No settings file: every figure draws its palette duration (15 to 44 s),
   // shift flag and palette mode.
   const int32_t durationMs = (RandomNext() % 30 + 15) * 1000;
-  const PAL_INT shifted = static_cast<PAL_INT>(RandomNext() % 2);
-  const PAL_INT paletteMode = static_cast<PAL_INT>(RandomNext() % 5);
+  const VARIANT_INT shifted = static_cast<VARIANT_INT>(RandomNext() % 2);
+  const VARIANT_INT paletteMode = static_cast<VARIANT_INT>(RandomNext() % 5);
   if (animator != NULL) {
     animator->durationMs = durationMs;
     animator->shifted = shifted;
   }
 #else
-  const PAL_INT shifted = static_cast<PAL_INT>(saverOptions.shifted);
-  const PAL_INT paletteMode = static_cast<PAL_INT>(saverOptions.paletteMode);
+  const VARIANT_INT shifted = static_cast<VARIANT_INT>(saverOptions.shifted);
+  const VARIANT_INT paletteMode = static_cast<VARIANT_INT>(saverOptions.paletteMode);
   if (animator != NULL) {
     animator->durationMs = saverOptions.paletteDurationSec * 1000;
     animator->shifted = shifted;
@@ -102,10 +102,10 @@ int PolygonNewImage(void) {
   }
 
   for (int i = e.vertexCount - 1; i >= 0; i--) {
-    polygonVertices.vertices[i].x = static_cast<BEZIER_INT>(PolygonRandomBelow(e.boxWidth));
-    polygonVertices.vertices[i].y = static_cast<BEZIER_INT>(PolygonRandomBelow(e.boxHeight));
-    polygonVertices.velocities[i].x = static_cast<BEZIER_INT>(RandomNext() % 2 == 0 ? e.speed : -e.speed);
-    polygonVertices.velocities[i].y = static_cast<BEZIER_INT>(RandomNext() % 2 == 0 ? e.speed : -e.speed);
+    polygonVertices.vertices[i].x = static_cast<VARIANT_INT>(PolygonRandomBelow(e.boxWidth));
+    polygonVertices.vertices[i].y = static_cast<VARIANT_INT>(PolygonRandomBelow(e.boxHeight));
+    polygonVertices.velocities[i].x = static_cast<VARIANT_INT>(RandomNext() % 2 == 0 ? e.speed : -e.speed);
+    polygonVertices.velocities[i].y = static_cast<VARIANT_INT>(RandomNext() % 2 == 0 ? e.speed : -e.speed);
   }
 
   // A fresh colour scheme for every figure.
@@ -121,11 +121,11 @@ int PolygonNewImage(void) {
 }
 
 // One axis of one vertex: 0 and the box's extent are both valid positions.
-static void PolygonMoveAxis(BEZIER_INT& position, BEZIER_INT& velocity, int16_t extent) {
+static void PolygonMoveAxis(VARIANT_INT& position, VARIANT_INT& velocity, int16_t extent) {
   // 32 bits in the 32-bit saver, 16 bits in the 16-bit one.
-  const BEZIER_INT n = static_cast<BEZIER_INT>(position + velocity);
+  const VARIANT_INT n = static_cast<VARIANT_INT>(position + velocity);
   if (n < 0 || n > extent) {
-    velocity = static_cast<BEZIER_INT>(-velocity);
+    velocity = static_cast<VARIANT_INT>(-velocity);
   } else {
     position = n;
   }
@@ -164,11 +164,11 @@ void PolygonDraw(const BezierPoint* vertices) {
   for (int k = 0; k < e.symmetry; k++) {
     const float angle = e.angleStep * static_cast<float>(k);
     for (int i = 0; i < e.vertexCount; i++) {
-      copy[i].x = static_cast<BEZIER_INT>(vertices[i].x - e.centreX);
-      copy[i].y = static_cast<BEZIER_INT>(vertices[i].y - e.centreY);
+      copy[i].x = static_cast<VARIANT_INT>(vertices[i].x - e.centreX);
+      copy[i].y = static_cast<VARIANT_INT>(vertices[i].y - e.centreY);
       RotatePoint(&copy[i], angle);
-      copy[i].x = static_cast<BEZIER_INT>(copy[i].x + e.centreX);
-      copy[i].y = static_cast<BEZIER_INT>(copy[i].y + e.centreY);
+      copy[i].x = static_cast<VARIANT_INT>(copy[i].x + e.centreX);
+      copy[i].y = static_cast<VARIANT_INT>(copy[i].y + e.centreY);
     }
     PolygonFill(copy);
   }

@@ -15,12 +15,12 @@ static const char* const polygonPresets[] = {
 };
 
 extern const EffectSaverData effectSaverData = {
-    effectDisplayName,
-    effectSectionName,
-    "Polygon Setup",
-    effectModuleDescription,
-    "",
-    {
+    .displayName = effectDisplayName,
+    .sectionName = effectSectionName,
+    .dialogCaption = "Polygon Setup",
+    .moduleDescription16 = effectModuleDescription,
+    .passwordTitle16 = "",
+    .settings = {
         // The vertex set holds at most 100 vertices.
         SAVER_SETTING_VALUE1("Vertices", 3, 2, 99, "Vertices"),
         SAVER_SETTING_VALUE2("Symetry", 10, 1, 50, "Symmetry"),
@@ -31,8 +31,8 @@ extern const EffectSaverData effectSaverData = {
         SAVER_SETTING_PASSWORD,
         SAVER_SETTING_SHIFTED(0),
     },
-    SAVER_WRITE_ORDER,
-    polygonPresets,
-    sizeof(polygonPresets) / sizeof(polygonPresets[0]),
-    5,
+    .writeOrder = SAVER_WRITE_ORDER,
+    .builtInPresets = polygonPresets,
+    .builtInPresetCount = sizeof(polygonPresets) / sizeof(polygonPresets[0]),
+    .stepsPerTimer = 5,
 };

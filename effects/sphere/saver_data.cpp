@@ -16,12 +16,12 @@ static const char* const spherePresets[] = {
 };
 
 extern const EffectSaverData effectSaverData = {
-    effectDisplayName,
-    effectSectionName,
-    "Sphere Setup",
-    effectModuleDescription,
-    "",
-    {
+    .displayName = effectDisplayName,
+    .sectionName = effectSectionName,
+    .dialogCaption = "Sphere Setup",
+    .moduleDescription16 = effectModuleDescription,
+    .passwordTitle16 = "",
+    .settings = {
         SAVER_SETTING_VALUE1("Size", 100, 10, 250, "Size"),
         // The key is stored as "Symetry"; the label reads "Symmetry".
         SAVER_SETTING_VALUE2("Symetry", 8, 2, 128, "Symmetry"),
@@ -32,9 +32,9 @@ extern const EffectSaverData effectSaverData = {
         SAVER_SETTING_SHIFTED(0),
         SAVER_SETTING_PASSWORD,
     },
-    SAVER_WRITE_ORDER,
-    spherePresets,
-    sizeof(spherePresets) / sizeof(spherePresets[0]),
+    .writeOrder = SAVER_WRITE_ORDER,
+    .builtInPresets = spherePresets,
+    .builtInPresetCount = sizeof(spherePresets) / sizeof(spherePresets[0]),
     // One step per WM_TIMER, not five.
-    1,
+    .stepsPerTimer = 1,
 };

@@ -89,12 +89,12 @@ int SphereNewImage(void) {
 
   if (e.started == 0) e.animator = PaletteCreate(saverDC);
   PaletteAnimator* animator = e.animator;
-  PAL_INT shifted = static_cast<PAL_INT>(saverOptions.shifted);
+  VARIANT_INT shifted = static_cast<VARIANT_INT>(saverOptions.shifted);
   if (animator != NULL) {
     animator->durationMs = saverOptions.paletteDurationSec * 1000;
     animator->shifted = shifted;
   }
-  PaletteSetMode(animator, static_cast<PAL_INT>(saverOptions.paletteMode),
+  PaletteSetMode(animator, static_cast<VARIANT_INT>(saverOptions.paletteMode),
                  animator != NULL ? animator->shifted : shifted);
   PaletteSetRampDecay(animator, SPHERE_RAMP_BASE, SPHERE_RAMP_SPREAD);
   PaletteSetFrequencyRange(animator, SPHERE_FREQUENCY_RANGE);

@@ -19,12 +19,12 @@ static const char* const stainPresets[] = {
 };
 
 extern const EffectSaverData effectSaverData = {
-    effectDisplayName,
-    effectSectionName,
-    "Stain Setup",
-    effectModuleDescription,
-    "",
-    {
+    .displayName = effectDisplayName,
+    .sectionName = effectSectionName,
+    .dialogCaption = "Stain Setup",
+    .moduleDescription16 = effectModuleDescription,
+    .passwordTitle16 = "",
+    .settings = {
         SAVER_SETTING_VALUE1("NumPts", 2, 2, 4, "Number of Nodes"),
         SAVER_SETTING_VALUE2("Density", 27, 1, 100, "Color Density"),
         SAVER_SETTING_VALUE3("Type", 4, 0, 6, "Stain Type"),
@@ -34,8 +34,8 @@ extern const EffectSaverData effectSaverData = {
         SAVER_SETTING_PASSWORD,
         SAVER_SETTING_SHIFTED(0),
     },
-    SAVER_WRITE_ORDER,
-    stainPresets,
-    sizeof(stainPresets) / sizeof(stainPresets[0]),
-    5,
+    .writeOrder = SAVER_WRITE_ORDER,
+    .builtInPresets = stainPresets,
+    .builtInPresetCount = sizeof(stainPresets) / sizeof(stainPresets[0]),
+    .stepsPerTimer = 5,
 };

@@ -115,12 +115,12 @@ static int32_t StainBubble2(int32_t x, int32_t y) {
 }
 
 // Fills the row buffer's bytes 0..lastColumn-1 for row y.
-static void StainComputeRow(STAIN_INT y) {
+static void StainComputeRow(VARIANT_INT y) {
   int32_t stripeRow = 0;
   if (stainEngine.stainType == STAIN_INTERFERE) {
     stripeRow = static_cast<int32_t>(std::floor(static_cast<double>(y) * stainEngine.stripeY)) % 235;
   }
-  for (STAIN_INT x = 0; x < stainEngine.lastColumn; x++) {
+  for (VARIANT_INT x = 0; x < stainEngine.lastColumn; x++) {
     stainEngine.accumulator = 0;
     switch (stainEngine.stainType) {
       case STAIN_FLAT:
@@ -159,8 +159,8 @@ static bool StainBuffersReady(void) {
 }
 
 int EffectAllocate(void) {
-  EFFECT_INT width = currentSettings->width;
-  EFFECT_INT height = currentSettings->height;
+  VARIANT_INT width = currentSettings->width;
+  VARIANT_INT height = currentSettings->height;
   // Both are taken as 16-bit values and widened with their sign.
   stainEngine.lastColumn = static_cast<int16_t>(width - 1);
   stainEngine.lastRow = static_cast<int16_t>(height - 1);
@@ -219,9 +219,9 @@ int EffectStart(void) {
   int32_t delay = currentSettings->value4;
   if (delay < 0) delay = 0;
 
-  stainEngine.nodeCount = static_cast<STAIN_INT>(nodeCount);
-  stainEngine.density = static_cast<STAIN_INT>(density);
-  stainEngine.stainType = static_cast<STAIN_INT>(stainType);
+  stainEngine.nodeCount = static_cast<VARIANT_INT>(nodeCount);
+  stainEngine.density = static_cast<VARIANT_INT>(density);
+  stainEngine.stainType = static_cast<VARIANT_INT>(stainType);
   stainEngine.holdMs = static_cast<int32_t>(static_cast<uint32_t>(delay) * 1000u);
 
   if (stainEngine.firstImageDone == 0) stainEngine.animator = PaletteCreate(EFFECT_DC);
@@ -230,25 +230,25 @@ int EffectStart(void) {
   // No settings file: every picture draws its palette duration (15 to 44 s),
   // a mode (used by the first picture only) and the shift flag.
   int32_t durationMs = (RandomNext() % 30 + 15) * 1000;
-  PAL_INT paletteMode = static_cast<PAL_INT>(RandomNext() % 5);
-  PAL_INT shifted = static_cast<PAL_INT>(RandomNext() % 2);
+  VARIANT_INT paletteMode = static_cast<VARIANT_INT>(RandomNext() % 5);
+  VARIANT_INT shifted = static_cast<VARIANT_INT>(RandomNext() % 2);
   if (animator != NULL) {
     animator->durationMs = durationMs;
     animator->shifted = shifted;
   }
 #else
-  PAL_INT paletteMode = static_cast<PAL_INT>(saverOptions.paletteMode);
+  VARIANT_INT paletteMode = static_cast<VARIANT_INT>(saverOptions.paletteMode);
   if (animator != NULL) {
     animator->durationMs = saverOptions.paletteDurationSec * 1000;
-    animator->shifted = static_cast<PAL_INT>(saverOptions.shifted);
+    animator->shifted = static_cast<VARIANT_INT>(saverOptions.shifted);
   }
 #endif
 
   if (stainEngine.stainType > STAIN_BUBBLE2) {
     stainEngine.nodeCount =
-        static_cast<STAIN_INT>(RandomNext() % (stainEngine.nodeCount - 1) + STAIN_MIN_NODES);
-    stainEngine.density = static_cast<STAIN_INT>((RandomNext() % stainEngine.density) * 5 + 5);
-    stainEngine.stainType = static_cast<STAIN_INT>(RandomNext() % 6);
+        static_cast<VARIANT_INT>(RandomNext() % (stainEngine.nodeCount - 1) + STAIN_MIN_NODES);
+    stainEngine.density = static_cast<VARIANT_INT>((RandomNext() % stainEngine.density) * 5 + 5);
+    stainEngine.stainType = static_cast<VARIANT_INT>(RandomNext() % 6);
   }
 
   float densityScale = static_cast<float>(stainEngine.density) * STAIN_STRIPE_SCALE;
@@ -265,10 +265,10 @@ int EffectStart(void) {
     stainNodes[k].weight = RandomNext() % STAIN_INDEX_COUNT;
   }
 
-  for (STAIN_INT y = 0; y < stainEngine.lastRow; y++) {
+  for (VARIANT_INT y = 0; y < stainEngine.lastRow; y++) {
     for (int k = 0; k < stainEngine.nodeCount; k++) stainRowTable[y][k] = StainSquare(y - stainNodes[k].y);
   }
-  for (STAIN_INT x = 0; x < stainEngine.lastColumn; x++) {
+  for (VARIANT_INT x = 0; x < stainEngine.lastColumn; x++) {
     for (int k = 0; k < stainEngine.nodeCount; k++) {
       stainColumnTable[x][k] = StainSquare(x - stainNodes[k].x);
     }
@@ -293,6 +293,10 @@ int EffectStep(void) {
   PaletteAnimator* animator = stainEngine.animator;
 
   // Holding a finished picture: the palette moves, its wave shape may change.
+  // The plain comparison of tick counts is the one the effect has always
+  // made: a hold whose end lies past the 32-bit wrap of the tick count
+  // (every 49.7 days) ends at once, and one that starts just before the
+  // wrap ends early.
   if (GetTickCount() < stainEngine.holdUntil) {
     if (animator != NULL) animator->waveLocked = 0;
     PaletteTick(animator, static_cast<uint32_t>(stainEngine.tickPeriodMs));
@@ -315,7 +319,7 @@ int EffectStep(void) {
                       stainRowBitmap, DIB_PAL_COLORS);
   }
 
-  stainEngine.row = static_cast<STAIN_INT>(stainEngine.row + 1);
+  stainEngine.row = static_cast<VARIANT_INT>(stainEngine.row + 1);
   if (stainEngine.row >= stainEngine.lastRow) {
     stainEngine.newImageRequested = 1;
     stainEngine.holdUntil = GetTickCount() + static_cast<uint32_t>(stainEngine.holdMs);

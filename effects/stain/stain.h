@@ -59,9 +59,9 @@ enum StainType {
   STAIN_RANDOM = 6      // node count, density and type drawn for every picture
 };
 
-// The 16-bit builds keep the engine's counters in 16 bits; the node fields,
-// the table slots and every sum and product of the formulas stay 32-bit.
-typedef VARIANT_INT STAIN_INT;
+// The 16-bit builds keep the engine's counters in 16 bits (VARIANT_INT);
+// the node fields, the table slots and every sum and product of the
+// formulas stay 32-bit.
 
 struct StainNode {
   int32_t x;       // column, 0..width-2
@@ -74,18 +74,18 @@ struct StainNode {
 typedef int32_t StainDistanceTable[STAIN_NODE_SLOTS];
 
 struct StainEngine {
-  STAIN_INT lastColumn;  // width - 1
-  STAIN_INT lastRow;     // height - 1
-  STAIN_INT nodeCount;
-  STAIN_INT density;
-  STAIN_INT stainType;   // 0..5 once a picture has started
+  VARIANT_INT lastColumn;  // width - 1
+  VARIANT_INT lastRow;     // height - 1
+  VARIANT_INT nodeCount;
+  VARIANT_INT density;
+  VARIANT_INT stainType;   // 0..5 once a picture has started
   float stripeX;         // stripe factors of STAIN_INTERFERE
   float stripeY;
   int32_t diagonal;      // truncated length of the diagonal to (lastColumn, lastRow)
   int32_t holdMs;        // "Delay" x 1000
   uint32_t holdUntil;    // tick count before which a finished picture is held
   int32_t newImageRequested;
-  STAIN_INT row;         // the row that the next drawing step computes
+  VARIANT_INT row;         // the row that the next drawing step computes
   int32_t accumulator;   // the value being built for one pixel
   int32_t tickPeriodMs;  // period handed to PaletteTick, 20..49 ms
   int32_t firstImageDone;

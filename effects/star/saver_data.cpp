@@ -12,12 +12,12 @@ static const char* const starPresets[] = {
 };
 
 extern const EffectSaverData effectSaverData = {
-    effectDisplayName,
-    effectSectionName,
-    "Star Setup",
-    nullptr,
-    "",
-    {
+    .displayName = effectDisplayName,
+    .sectionName = effectSectionName,
+    .dialogCaption = "Star Setup",
+    .moduleDescription16 = nullptr,
+    .passwordTitle16 = "",
+    .settings = {
         // The star table holds 5 x Stars stars, room for at most 500.
         SAVER_SETTING_VALUE1("Stars", 80, 2, 99, "Number of Stars"),
         SAVER_SETTING_VALUE2("Size", 1, 1, 200, "Star Size"),
@@ -29,8 +29,8 @@ extern const EffectSaverData effectSaverData = {
         SAVER_SETTING_SHIFTED(0),
         SAVER_SETTING_PASSWORD,
     },
-    SAVER_WRITE_ORDER,
-    starPresets,
-    sizeof(starPresets) / sizeof(starPresets[0]),
-    5,
+    .writeOrder = SAVER_WRITE_ORDER,
+    .builtInPresets = starPresets,
+    .builtInPresetCount = sizeof(starPresets) / sizeof(starPresets[0]),
+    .stepsPerTimer = 5,
 };

@@ -65,7 +65,7 @@ int StarNewField(void) {
 
   if (e.animator != NULL) {
     e.animator->durationMs = (int32_t)saverOptions.paletteDurationSec * 1000;
-    e.animator->shifted = (PAL_INT)saverOptions.shifted;
+    e.animator->shifted = (VARIANT_INT)saverOptions.shifted;
   }
   e.paletteOff = 0;
   if (saverOptions.paletteDurationSec == 0) {
@@ -98,8 +98,8 @@ int StarNewField(void) {
     StarProjectRecord(star, NULL);
   }
 
-  PaletteSetMode(e.animator, (PAL_INT)saverOptions.paletteMode,
-                 e.animator != NULL ? e.animator->shifted : (PAL_INT)saverOptions.shifted);
+  PaletteSetMode(e.animator, (VARIANT_INT)saverOptions.paletteMode,
+                 e.animator != NULL ? e.animator->shifted : (VARIANT_INT)saverOptions.shifted);
   PaletteSetRampDecay(e.animator, 0.8f, 0.14f);
   PaletteSetFrequencyRange(e.animator, (int16_t)(RandomNext() % 15 + 8));
   PaletteGenerate(e.animator);

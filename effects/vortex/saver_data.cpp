@@ -14,12 +14,12 @@ static const char* const vortexPresets[] = {
 };
 
 extern const EffectSaverData effectSaverData = {
-    effectDisplayName,
-    effectSectionName,
-    "Vortex Setup",
-    effectModuleDescription,
-    "Generate Vortexes",
-    {
+    .displayName = effectDisplayName,
+    .sectionName = effectSectionName,
+    .dialogCaption = "Vortex Setup",
+    .moduleDescription16 = effectModuleDescription,
+    .passwordTitle16 = "Generate Vortexes",
+    .settings = {
         // At most 100 vertices (the vertex array), and a "Scale" of at most
         // 300 keeps the twist divisor positive.
         SAVER_SETTING_VALUE1("Vortex", 60, 2, 100, "Points on edge"),
@@ -31,8 +31,8 @@ extern const EffectSaverData effectSaverData = {
         SAVER_SETTING_PASSWORD,
         SAVER_SETTING_SHIFTED(1),
     },
-    SAVER_WRITE_ORDER,
-    vortexPresets,
-    sizeof(vortexPresets) / sizeof(vortexPresets[0]),
-    5,
+    .writeOrder = SAVER_WRITE_ORDER,
+    .builtInPresets = vortexPresets,
+    .builtInPresetCount = sizeof(vortexPresets) / sizeof(vortexPresets[0]),
+    .stepsPerTimer = 5,
 };

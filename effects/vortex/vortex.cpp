@@ -49,7 +49,7 @@ int EffectStart(void) {
   PaletteAnimator* animator = e.animator;
   // The duration and the mode are signed 16-bit values to the engine.
   int16_t durationSec = static_cast<int16_t>(saverOptions.paletteDurationSec);
-  PAL_INT shifted = static_cast<PAL_INT>(saverOptions.shifted);
+  VARIANT_INT shifted = static_cast<VARIANT_INT>(saverOptions.shifted);
   if (animator != NULL) {
     animator->durationMs = durationSec * 1000;
     animator->shifted = shifted;

@@ -1,5 +1,7 @@
 #include "diagnostics.h"
 
+#include "substitute.h"
+
 #include <cstdarg>
 #include <cstdio>
 #include <cstdlib>
@@ -7,10 +9,9 @@
 #include <string>
 
 namespace sub {
-namespace {
 
 // One line, written whole: a message never interleaves with another.
-void WriteLine(const char* prefix, const char* format, va_list args) {
+static void WriteLine(const char* prefix, const char* format, va_list args) {
   va_list again;
   va_copy(again, args);
   const int length = std::vsnprintf(nullptr, 0, format, again);
@@ -27,14 +28,23 @@ void WriteLine(const char* prefix, const char* format, va_list args) {
   std::fflush(stderr);
 }
 
-}  // namespace
-
 void Report(const char* format, ...) {
   va_list args;
   va_start(args, format);
   WriteLine("", format, args);
   va_end(args);
 }
+
+}  // namespace sub
+
+void SubReport(const char* format, ...) {
+  va_list args;
+  va_start(args, format);
+  sub::WriteLine("", format, args);
+  va_end(args);
+}
+
+namespace sub {
 
 bool TraceOn() {
   static const bool on = [] {

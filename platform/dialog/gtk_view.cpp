@@ -19,7 +19,7 @@
 #include "display/backend.h"
 #include "display/convert.h"
 #include "library_allocations.h"
-#include "scrnsave.h"
+#include "resource.h"
 
 namespace sub {
 namespace {
@@ -716,8 +716,7 @@ GdkPixbuf* iconPixbuf(const SubIconResource& icon, int size) {
   return big;
 }
 
-void setIcon(GtkWindow* window) {
-  const SubIconResource* icon = SubFindIcon(ID_APP);
+void setIcon(GtkWindow* window, const SubIconResource* icon) {
   if (!icon || !icon->rows) return;
   GList* list = nullptr;
   for (int size : {16, 32, 48}) list = g_list_append(list, iconPixbuf(*icon, size));
@@ -727,7 +726,7 @@ void setIcon(GtkWindow* window) {
 
 class GtkDialogView : public DialogView {
  public:
-  GtkDialogView() {
+  explicit GtkDialogView(const SubIconResource* icon) : icon_(icon) {
     GtkCssProvider* provider = gtk_css_provider_new();
     gtk_css_provider_load_from_data(provider, kCss, -1, nullptr);
     gtk_style_context_add_provider_for_screen(gdk_screen_get_default(),
@@ -821,7 +820,7 @@ class GtkDialogView : public DialogView {
     char caption[256];
     GetWindowText(dialog, caption, sizeof(caption));
     gtk_window_set_title(GTK_WINDOW(d.window), caption);
-    setIcon(GTK_WINDOW(d.window));
+    setIcon(GTK_WINDOW(d.window), icon_);
     GtkWidget* fixed = gtk_fixed_new();
     const RECT size = DialogUnitsToPixels(dialog, 0, 0, t.cx, t.cy);
     gtk_widget_set_size_request(fixed, size.right, size.bottom);
@@ -889,17 +888,18 @@ class GtkDialogView : public DialogView {
 
  private:
   GtkCssProvider* fontProvider_ = nullptr;
+  const SubIconResource* icon_;  // every dialog window's icon; none when null
 };
 
 }  // namespace
 
-std::unique_ptr<DialogView> DialogCreateGtkView(std::string* error) {
+std::unique_ptr<DialogView> DialogCreateGtkView(std::string* error, const SubIconResource* icon) {
   LibraryAllocations setup;
   if (!gtk_init_check(nullptr, nullptr)) {
     if (error) *error = "there is no display to show the dialog on";
     return nullptr;
   }
-  return std::make_unique<GtkDialogView>();
+  return std::make_unique<GtkDialogView>(icon);
 }
 
 GtkWidget* GtkViewWidget(HWND control) {

@@ -82,12 +82,6 @@ class DisplayBackend {
   // The native side of a top-level window or of a child of a foreign
   // window; null when the backend shows nothing (or fails).
   virtual NativeWindow* createWindow(HWND, const NativePlacement&) { return nullptr; }
-  // The native side of a child of one of our windows; null when the
-  // backend makes no native child windows (none does yet).
-  virtual NativeWindow* createChildWindow(HWND, NativeWindow* /*parent*/,
-                                          const NativePlacement&) {
-    return nullptr;
-  }
   virtual void destroyWindow(NativeWindow*) {}
   virtual void showWindow(NativeWindow*, bool /*show*/) {}
   virtual void setTitle(NativeWindow*, const char* /*title*/) {}

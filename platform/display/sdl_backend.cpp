@@ -25,7 +25,6 @@
 #include "gdi/screen.h"
 #include "library_allocations.h"
 #include "resource.h"
-#include "scrnsave.h"
 #include "substitute.h"
 #include "surface.h"
 
@@ -37,9 +36,8 @@ namespace sub {
 
 namespace {
 
-// The program's icon resource as the window's icon.
-void setProgramIcon(SDL_Window* window) {
-  const SubIconResource* icon = SubFindIcon(ID_APP);
+// The icon the backend was given as the window's icon.
+void setWindowIcon(SDL_Window* window, const SubIconResource* icon) {
   if (!icon || !icon->rows) return;
   std::vector<uint8_t> pixels = IconRgba(*icon);
   SDL_Surface* image = SDL_CreateRGBSurfaceWithFormatFrom(
@@ -207,7 +205,7 @@ class SdlBackend final : public DisplayBackend {
       }
       if (!w->window)
         w->window = SDL_CreateWindow(placement.title.c_str(), x, y, width, height, flags);
-      if (w->window) setProgramIcon(w->window);
+      if (w->window) setWindowIcon(w->window, options_.icon);
     }
     if (!w->window) {
       Report("cannot create a window: %s", SDL_GetError());

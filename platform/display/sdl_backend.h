@@ -18,6 +18,7 @@
 #include "surface.h"
 
 #include "display/backend.h"
+#include "resource.h"
 
 namespace sub {
 
@@ -25,6 +26,7 @@ enum class PresentPath { Auto, Framebuffer, Gl };
 struct SdlOptions {
   bool windowed = false;  // top-level pop-ups in a normal window, not full screen
   PresentPath present = PresentPath::Auto;
+  const SubIconResource* icon = nullptr;  // the windows' icon; none when null
 };
 // Counters for tests.
 struct SdlStats {

@@ -6,6 +6,9 @@
 
 #include "win_types.h"
 
+// C names, as the platform gives its programming interface.
+extern "C" {
+
 struct SubStringResource {
   UINT id;
   const char* text;
@@ -105,11 +108,15 @@ struct SubIconResource {
   const COLORREF* colours;
 };
 
-// Registers a template or an icon of the program. A later registration of
-// an id replaces the earlier one. The template's texts and items must stay
-// valid while the program runs.
+// Registers a template or an icon under the instance of the program or
+// module whose image holds it, as the string tables are. A later
+// registration of an id replaces the earlier one. The template's texts and
+// items must stay valid while the image is loaded.
 void SubRegisterDialogTemplate(const SubDialogTemplate* dialogTemplate);
 void SubRegisterIcon(const SubIconResource* icon);
-// The registered template or icon, NULL when there is none.
-const SubDialogTemplate* SubFindDialogTemplate(UINT id);
-const SubIconResource* SubFindIcon(UINT id);
+// The template or icon of an instance (NULL: the program), NULL when it
+// has none.
+const SubDialogTemplate* SubFindDialogTemplate(HINSTANCE instance, UINT id);
+const SubIconResource* SubFindIcon(HINSTANCE instance, UINT id);
+
+}  // extern "C"

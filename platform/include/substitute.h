@@ -6,6 +6,9 @@
 
 #include "winapi.h"
 
+// C names, as the platform gives its programming interface.
+extern "C" {
+
 // ---- Clock ----------------------------------------------------------------
 // By default GetTickCount follows the system's monotonic clock. A virtual
 // clock stands still until a driver moves it.
@@ -66,5 +69,12 @@ void SubSetMinimumTimerPeriod(UINT ms);
 // the address: the program's own instance for the program.
 HINSTANCE SubInstanceOfAddress(const void* address);
 
+// ---- Messages -------------------------------------------------------------
+// A message the person running the program must read: one line on
+// standard error, written whole (the substitute's own channel).
+void SubReport(const char* format, ...) __attribute__((format(printf, 1, 2)));
+
 // ---- Input ----------------------------------------------------------------
 void SubSetCursor(int x, int y);
+
+}  // extern "C"

@@ -9,7 +9,11 @@
 
 #include <string>
 
+#include "substitute_frontend.h"
 #include "winapi.h"
+
+// C names, as the platform gives its programming interface.
+extern "C" {
 
 // The library's program entry: main calls this and returns its result.
 // 0: the run ended normally (or the saver refused to start); 1: a request
@@ -86,11 +90,8 @@ enum class SubSaverMode {
   Version,         // --version
 };
 
-// How windows on a display are presented (--present): the window's own
-// framebuffer (pixels converted through the palette on the CPU), an OpenGL
-// context that maps indices through the palette in a shader, or the
-// framebuffer unless OpenGL is hardware-accelerated.
-enum class SubPresentPath { Auto, Framebuffer, Gl };
+// How windows on a display are presented (--present): SubPresentPath,
+// substitute_frontend.h.
 
 struct SubCommandLine {
   SubSaverMode mode = SubSaverMode::Setup;
@@ -120,3 +121,5 @@ bool SubParseCommandLine(int argc, const char* const* argv, const char* daemonWi
 bool SubParseWindowId(const char* text, unsigned long* id);
 // The short usage text.
 const char* SubUsageText(void);
+
+}  // extern "C"

@@ -4,6 +4,9 @@
 
 #include "win_types.h"
 
+// C names, as the platform gives its programming interface.
+extern "C" {
+
 // ---- Colours --------------------------------------------------------------
 #define RGB(r, g, b) ((COLORREF)(((BYTE)(r)) | ((WORD)((BYTE)(g)) << 8) | (((DWORD)(BYTE)(b)) << 16)))
 #define PALETTEINDEX(i) ((COLORREF)(0x01000000 | (DWORD)(WORD)(i)))
@@ -113,3 +116,5 @@ BOOL GdiFlush(void);
 DWORD GdiSetBatchLimit(DWORD limit);
 
 // Lines, shapes, regions, memory device contexts and bitmaps: win_gdi_draw.h.
+
+}  // extern "C"

@@ -4,6 +4,9 @@
 
 #include "win_types.h"
 
+// C names, as the platform gives its programming interface.
+extern "C" {
+
 // ---- Current position and lines -------------------------------------------
 BOOL MoveToEx(HDC hdc, int x, int y, LPPOINT previous);
 // The 16-bit form: returns the previous position, x in the low word and y
@@ -44,3 +47,5 @@ BOOL DeleteDC(HDC hdc);
 HBITMAP CreateCompatibleBitmap(HDC hdc, int width, int height);
 BOOL BitBlt(HDC destination, int x, int y, int width, int height, HDC source, int xSource,
             int ySource, DWORD rop);
+
+}  // extern "C"

@@ -4,6 +4,9 @@
 
 #include "win_types.h"
 
+// C names, as the platform gives its programming interface.
+extern "C" {
+
 // ---- Time -----------------------------------------------------------------
 // Milliseconds since the system started, 32 bits, wrapping.
 DWORD GetTickCount(void);
@@ -100,3 +103,5 @@ int RandomNext(void);
 // The C runtime's time(): seconds since the epoch, 32 bits (follows the
 // virtual clock when one is in use).
 int32_t RuntimeTime(void);
+
+}  // extern "C"

@@ -4,6 +4,9 @@
 
 #include "win_types.h"
 
+// C names, as the platform gives its programming interface.
+extern "C" {
+
 typedef LRESULT(CALLBACK* WNDPROC)(HWND, UINT, WPARAM, LPARAM);
 typedef void(CALLBACK* TIMERPROC)(HWND, UINT, UINT_PTR, DWORD);
 
@@ -285,3 +288,5 @@ int GetScrollPos(HWND window, int bar);
 BOOL SetScrollRange(HWND window, int bar, int minimum, int maximum, BOOL redraw);
 BOOL GetScrollRange(HWND window, int bar, LPINT minimum, LPINT maximum);
 int MessageBox(HWND owner, LPCSTR text, LPCSTR caption, UINT type);
+
+}  // extern "C"

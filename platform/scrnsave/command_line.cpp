@@ -5,6 +5,7 @@
 #include <cstring>
 #include <string>
 
+#include "substitute_frontend.h"
 #include "substitute_scrnsave.h"
 
 namespace {
@@ -104,7 +105,7 @@ bool SubParseCommandLine(int argc, const char* const* argv, const char* daemonWi
   char modeSwitch = 0;
   bool headlessOnly = false;  // an option that needs --headless was given
   std::string headlessOnlyName;
-  bool framesEveryGiven = false, framesGiven = false;
+  SubFrontEndOptions frontEnd;
   auto fail = [error](const std::string& why) {
     if (error) *error = why;
     return false;
@@ -198,13 +199,11 @@ bool SubParseCommandLine(int argc, const char* const* argv, const char* daemonWi
       if (!parseSize(v, &h.previewWidth, &h.previewHeight))
         return fail("--preview needs a size WxH (1 to 16384 each)");
       needsHeadless();
-    } else if (name == "--start-tick") {
-      unsigned long long t;
-      const char* v = takeValue();
-      if (!parseUnsigned(v, 0xFFFFFFFFull, &t))
-        return fail("--start-tick needs a tick count (0 to 4294967295)");
-      h.startTick = static_cast<DWORD>(t);
-      needsHeadless();
+    } else if (const int read = SubReadFrontEndOption(name, takeValue, &frontEnd, error)) {
+      if (read < 0) return false;
+      // The display's depth is the substitute's setting in every run; the
+      // rest are for headless runs.
+      if (name != "--display-bits") needsHeadless();
     } else if (name == "--timers") {
       if (!parseInt(takeValue(), 0, 100000000, &h.timers))
         return fail("--timers needs a count (0 to 100000000)");
@@ -214,22 +213,6 @@ bool SubParseCommandLine(int argc, const char* const* argv, const char* daemonWi
       if (!parseInt(takeValue(), 1, 3600000, &p))
         return fail("--period needs milliseconds (1 to 3600000)");
       h.periodMs = static_cast<UINT>(p);
-      needsHeadless();
-    } else if (name == "--png") {
-      const char* v = takeValue();
-      if (!v || !*v) return fail("--png needs a file name");
-      h.pngPath = v;
-      needsHeadless();
-    } else if (name == "--frames-every") {
-      if (!parseInt(takeValue(), 1, 100000000, &h.framesEvery))
-        return fail("--frames-every needs a count (1 or more)");
-      framesEveryGiven = true;
-      needsHeadless();
-    } else if (name == "--frames") {
-      const char* v = takeValue();
-      if (!v || !*v) return fail("--frames needs a file pattern with %d");
-      h.framesPattern = v;
-      framesGiven = true;
       needsHeadless();
     } else if (name == "--pointer") {
       const char* v = takeValue();
@@ -246,12 +229,6 @@ bool SubParseCommandLine(int argc, const char* const* argv, const char* daemonWi
       else if (path == "framebuffer") cmd.present = SubPresentPath::Framebuffer;
       else if (path == "gl") cmd.present = SubPresentPath::Gl;
       else return fail("--present needs auto, framebuffer or gl");
-    } else if (name == "--display-bits") {
-      int b;
-      if (!parseInt(takeValue(), 1, 32, &b) || (b != 4 && b != 8 && b != 16 && b != 24 && b != 32))
-        return fail("--display-bits needs 4, 8, 16, 24 or 32");
-      h.displayBits = b;
-      cmd.displayBitsGiven = true;
     } else if (name == "--min-timer-ms") {
       int m;
       if (!parseInt(takeValue(), 1, 60000, &m))
@@ -264,31 +241,13 @@ bool SubParseCommandLine(int argc, const char* const* argv, const char* daemonWi
   }
 
   if (headlessOnly && !cmd.headless) return fail(headlessOnlyName + " needs --headless WxH");
-  if (framesEveryGiven != framesGiven) return fail("--frames-every and --frames go together");
-  if (framesGiven) {
-    // Checked here so that a bad pattern fails before the run.
-    int conversions = 0;
-    for (size_t k = 0; k < h.framesPattern.size(); ++k) {
-      if (h.framesPattern[k] != '%') continue;
-      size_t j = k + 1;
-      if (j < h.framesPattern.size() && h.framesPattern[j] == '%') {
-        k = j;
-        continue;
-      }
-      if (j < h.framesPattern.size() && h.framesPattern[j] == '0') {
-        ++j;
-        if (j < h.framesPattern.size() && h.framesPattern[j] >= '1' && h.framesPattern[j] <= '9')
-          ++j;
-        else
-          return fail("--frames: the pattern takes %d or %0Nd (N from 1 to 9)");
-      }
-      if (j >= h.framesPattern.size() || h.framesPattern[j] != 'd')
-        return fail("--frames: the pattern takes %d or %0Nd (N from 1 to 9)");
-      ++conversions;
-      k = j;
-    }
-    if (conversions != 1) return fail("--frames: the pattern needs exactly one %d");
-  }
+  if (!SubCheckFrontEndOptions(frontEnd, error)) return false;
+  h.startTick = frontEnd.startTick;
+  h.pngPath = frontEnd.pngPath;
+  h.framesEvery = frontEnd.framesEvery;
+  h.framesPattern = frontEnd.framesPattern;
+  h.displayBits = frontEnd.displayBits;
+  cmd.displayBitsGiven = frontEnd.displayBitsGiven;
 
   switch (modeSwitch) {
     case 's': cmd.mode = SubSaverMode::Run; break;

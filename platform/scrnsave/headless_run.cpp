@@ -6,6 +6,7 @@
 #include "display/backend.h"
 #include "scrnsave/library.h"
 #include "substitute.h"
+#include "substitute_frontend.h"
 #include "substitute_scrnsave.h"
 #include "user/window_manager.h"
 
@@ -111,7 +112,7 @@ int SubRunSaverHeadless(const SubSaverOptions& options) {
     sub::Report("headless run: bad options\n");
     return 2;
   }
-  InstallSignalHandlers();
+  SubInstallTerminationHandlers();
   int status = 0;
   if (o.pointerGiven) {
     SubSetCursor(o.pointerX, o.pointerY);
@@ -139,34 +140,19 @@ int SubRunSaverHeadless(const SubSaverOptions& options) {
     if (!o.pngPath.empty() || o.framesEvery > 0) status = 1;
   } else {
     SubSaverShow();
-    for (int k = 1; k <= o.timers && !TerminationRequested(); ++k) {
-      if (!SubSaverTimer()) {
-        if (IsWindow(window))
-          sub::Report("headless run: the saver runs no timer; %d of %d timer messages"
-                      " delivered\n", k - 1, o.timers);
-        break;
-      }
-      if (o.framesEvery > 0 && k % o.framesEvery == 0) {
-        const std::string path = FramePath(o.framesPattern, k);
-        if (!SubSaverWritePng(path.c_str())) {
-          sub::Report("headless run: cannot write %s\n", path.c_str());
-          status = 1;
-          break;
-        }
-      }
-    }
-    if (!o.pngPath.empty() && status == 0) {
-      if (!IsWindow(window)) {
-        sub::Report("headless run: the saver window closed early; no %s\n",
-                    o.pngPath.c_str());
-        status = 1;
-      } else if (!SubSaverWritePng(o.pngPath.c_str())) {
-        sub::Report("headless run: cannot write %s\n", o.pngPath.c_str());
-        status = 1;
-      }
-    }
+    SubFrontEndOptions frames;
+    frames.pngPath = o.pngPath;
+    frames.framesEvery = o.framesEvery;
+    frames.framesPattern = o.framesPattern;
+    status = SubRunHeadlessSteps(window, o.timers, frames, "headless run", [&](int k) {
+      if (SubSaverTimer()) return true;
+      if (IsWindow(window))
+        sub::Report("headless run: the saver runs no timer; %d of %d timer messages"
+                    " delivered\n", k - 1, o.timers);
+      return false;
+    });
   }
   SubSaverDestroy();
-  RestoreSignalHandlers();
+  SubRestoreTerminationHandlers();
   return status;
 }

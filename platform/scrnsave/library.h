@@ -4,6 +4,8 @@
 #include <string>
 
 #include "scrnsave.h"
+#include "substitute_frontend.h"
+#include "substitute_scrnsave.h"
 
 namespace sub::scrnsave {
 
@@ -25,18 +27,15 @@ HWND CreateSaverWindow(HWND parent, int width, int height, bool visible);
 // saver (not in a preview, nor in the daemon's window).
 void BeginRun(bool inputCloses);
 
-// SIGTERM, SIGINT and SIGHUP end the run the normal way: the message loop destroys
-// the saver window (WM_DESTROY reaches ScreenSaverProc) and quits.
-void InstallSignalHandlers();
-void RestoreSignalHandlers();
-bool TerminationRequested();
-
-// The loop until WM_QUIT or the saver window is gone; then the rest of the
-// queue is emptied.
-void RunMessageLoop(const char* program);
 // Dispatches what is posted (never timer messages) until the queue is
-// empty; WM_QUIT is taken out and ends nothing.
-void DispatchPending();
+// empty; WM_QUIT is taken out and ends nothing (SubDispatchPending).
+inline void DispatchPending() { SubDispatchPending(); }
+
+// The runs on a display (the program's name leads every message): the
+// saver (full screen, in another program's window, windowed or as a
+// preview) and the setup dialog. Each returns the exit status.
+int RunOnDisplay(const SubCommandLine& cmd, const char* program);
+int RunSetup(const char* program);
 
 // The message of a run whose window (or screen) could not be allocated.
 void ReportNoMemoryForWindow(const char* program, int width, int height);
@@ -53,8 +52,5 @@ bool PasswordProtected();
 // The saver window's native side holds the keyboard and the pointer, and
 // stays above the windows of other programs (or gives that up).
 void HoldSaverInput(HWND window, bool hold);
-
-// The frame file name: pattern with its one %d or %0Nd replaced by frame.
-std::string FramePath(const std::string& pattern, int frame);
 
 }  // namespace sub::scrnsave

@@ -9,7 +9,9 @@
 // platform's own stored form could be turned back into the password; this
 // one cannot, and a typed password lives only in buffers that are wiped
 // once it has been checked. Nothing here writes a password anywhere else.
-#ifdef BUILD_16BIT
+#include "build_variant.h"
+
+#if VARIANT_SAVER16
 
 #include <sodium.h>
 
@@ -164,7 +166,7 @@ bool madeView = false;
 void haveView() {
   if (DialogGetView() || !display().real()) return;
   std::string error;
-  std::unique_ptr<DialogView> view = DialogCreateGtkView(&error);
+  std::unique_ptr<DialogView> view = DialogCreateGtkView(&error, SubFindIcon(hMainInstance, ID_APP));
   if (!view) {
     sub::Report("cannot show the password prompt: %s\n", error.c_str());
     return;
@@ -237,4 +239,4 @@ BOOL WINAPI DLGENTERPASSWORD(HWND dialog, UINT message, WPARAM wParam, LPARAM) {
   return passwordDialog(dialog, message, wParam, screenSaverTitle, sub::scrnsave::enterPassword);
 }
 
-#endif  // BUILD_16BIT
+#endif  // VARIANT_SAVER16

@@ -1,4 +1,4 @@
-// Dialog boxes: templates and icons of the program, DialogBox and its modal
+// Dialog boxes: DialogBox on a template of the program or a module, its modal
 // run through the view, the dialog window's procedure, EndDialog, the focus,
 // message boxes, and the user's input turned into the platform's messages.
 #include <algorithm>
@@ -30,16 +30,6 @@ struct DialogState {
 std::map<HWND, DialogState>& dialogs() {
   static std::map<HWND, DialogState> states;
   return states;
-}
-
-std::map<UINT, const SubDialogTemplate*>& templates() {
-  static std::map<UINT, const SubDialogTemplate*> t;
-  return t;
-}
-
-std::map<UINT, const SubIconResource*>& icons() {
-  static std::map<UINT, const SubIconResource*> i;
-  return i;
 }
 
 std::unique_ptr<DialogView>& currentView() {
@@ -291,29 +281,11 @@ void DialogUserFocus(HWND control) {
 
 using sub::DialogState;
 
-void SubRegisterDialogTemplate(const SubDialogTemplate* dialogTemplate) {
-  if (dialogTemplate) sub::templates()[dialogTemplate->id] = dialogTemplate;
-}
-
-void SubRegisterIcon(const SubIconResource* icon) {
-  if (icon) sub::icons()[icon->id] = icon;
-}
-
-const SubDialogTemplate* SubFindDialogTemplate(UINT id) {
-  auto it = sub::templates().find(id);
-  return it == sub::templates().end() ? nullptr : it->second;
-}
-
-const SubIconResource* SubFindIcon(UINT id) {
-  auto it = sub::icons().find(id);
-  return it == sub::icons().end() ? nullptr : it->second;
-}
-
-INT_PTR DialogBox(HINSTANCE, LPCSTR templateName, HWND owner, DLGPROC dialogProc) {
+INT_PTR DialogBox(HINSTANCE instance, LPCSTR templateName, HWND owner, DLGPROC dialogProc) {
   // Templates are known by number only (MAKEINTRESOURCE).
   const auto id = reinterpret_cast<uintptr_t>(templateName);
   if (id == 0 || id > 0xFFFF || !dialogProc) return -1;
-  const SubDialogTemplate* t = SubFindDialogTemplate(static_cast<UINT>(id));
+  const SubDialogTemplate* t = SubFindDialogTemplate(instance, static_cast<UINT>(id));
   if (!t) return -1;
   sub::DialogView* view = sub::DialogGetView();
   sub::registerDialogClass();

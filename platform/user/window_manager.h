@@ -69,9 +69,6 @@ std::shared_ptr<Surface> WindowSurface(HWND window);
 // window can be created as its child. DestroyWindow frees the wrapper and
 // leaves the native window alone.
 HWND WindowCreateForeign(NativeId nativeId, int width, int height);
-// Resizes a window's client area (a foreign window that its owner resized).
-// The surface keeps its size: the backend scales it to the native window.
-void WindowSetSize(HWND window, int width, int height);
 
 // Backends report that the native window behind a window is gone; the
 // screen-saver library's loop hook reacts to it.

@@ -116,13 +116,6 @@ HWND WindowCreateForeign(NativeId nativeId, int width, int height) {
   return h;
 }
 
-void WindowSetSize(HWND window, int width, int height) {
-  Window* w = WindowGet(window);
-  if (!w || w->desktop) return;
-  w->rect.right = w->rect.left + clampSide(width);
-  w->rect.bottom = w->rect.top + clampSide(height);
-}
-
 void WindowNoteNativeLost(HWND window) {
   if (Window* w = WindowGet(window)) w->nativeLost = true;
 }

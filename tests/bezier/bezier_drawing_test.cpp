@@ -54,7 +54,7 @@ class BezierDrawing : public ::testing::Test {
 
 // One curve through four points, as the build draws a curve.
 void Curve(const BezierPoint* p) {
-#ifdef BUILD_16BIT
+#if VARIANT_SAVER16
   BezierDrawCubic(saverDC, p, 4);
 #else
   PolyBezier(saverDC, p, 4);
@@ -95,9 +95,9 @@ TEST_F(BezierDrawing, Symmetry2AddsTheHalfTurnAboutTheCentre) {
   const BezierEngine& e = bezierEngine;
   BezierPoint turned[BEZIER_POINT_SLOTS];
   for (int i = 0; i < e.pointCount; i++) {
-    turned[i] = {static_cast<BEZIER_INT>(head.points[i].x - 80), static_cast<BEZIER_INT>(head.points[i].y - 60)};
+    turned[i] = {static_cast<VARIANT_INT>(head.points[i].x - 80), static_cast<VARIANT_INT>(head.points[i].y - 60)};
     RotatePoint(&turned[i], 6.2832f / 2.0f);
-    turned[i] = {static_cast<BEZIER_INT>(turned[i].x + 80), static_cast<BEZIER_INT>(turned[i].y + 60)};
+    turned[i] = {static_cast<VARIANT_INT>(turned[i].x + 80), static_cast<VARIANT_INT>(turned[i].y + 60)};
   }
   std::vector<int> drawn = Drawn([] { BezierDrawCurves(head.points); });
   EXPECT_EQ(drawn, Drawn([&] {
@@ -117,7 +117,7 @@ TEST_F(BezierDrawing, PenWidthZeroDrawsOnePixelCurves) {
     SCOPED_TRACE("PenWidth " + std::to_string(c.penWidth));
     Start({.width = 120, .height = 80, .curves = 1, .symmetry = 1, .penWidth = c.penWidth});
     for (int i = 0; i < 4; i++) {
-      head.points[i] = {static_cast<BEZIER_INT>(20 + 25 * i), 40};
+      head.points[i] = {static_cast<VARIANT_INT>(20 + 25 * i), 40};
       head.velocities[i] = {1, 1};
     }
     EffectStep();
@@ -242,7 +242,7 @@ TEST_F(BezierDrawing, GoldenPicture) {
   for (int i = 0; i < 60; i++) EffectStep();
   uint32_t hash = 2166136261u;
   for (int index : CanvasIndices()) hash = (hash ^ static_cast<uint32_t>(index)) * 16777619u;
-#ifdef BUILD_16BIT
+#if VARIANT_SAVER16
   EXPECT_EQ(hash, 2480331352u);
 #else
   EXPECT_EQ(hash, 3199440184u);

@@ -65,11 +65,11 @@ ExpectedStart PredictStart(const BezierSetup& s, unsigned seed) {
   ExpectedStart e;
   PaletteAnimator* probe = PaletteCreate(saverDC);
   probe->durationMs = s.durationSec * 1000;
-  probe->shifted = static_cast<PAL_INT>(s.shifted);
+  probe->shifted = static_cast<VARIANT_INT>(s.shifted);
   RandomSeed(seed);
   e.endTime = GetTickCount() + static_cast<uint32_t>(RandomNext() % 40) * 1000u + 10000u;
   e.speed = RandomNext() % (s.penWidth / 3 + 5) + 2;
-  PaletteSetMode(probe, static_cast<PAL_INT>(s.mode), probe->shifted);
+  PaletteSetMode(probe, static_cast<VARIANT_INT>(s.mode), probe->shifted);
   PaletteSetRampDecay(probe, 0.6f, 0.2f);
   e.frequencyRange = RandomNext() % (s.curves + 10) + 6;
   PaletteSetFrequencyRange(probe, static_cast<int16_t>(e.frequencyRange));
@@ -216,8 +216,8 @@ TEST_F(BezierTest, PointsBounceAtTheBoundsLowerInclusiveUpperExclusive) {
     SCOPED_TRACE(std::to_string(c.x) + "," + std::to_string(c.y));
     bezierEngine.speed = static_cast<int16_t>(c.speed);
     bezierEngine.pointCount = 1;
-    BezierPoint p[1] = {{static_cast<BEZIER_INT>(c.x), static_cast<BEZIER_INT>(c.y)}};
-    BezierPoint v[1] = {{static_cast<BEZIER_INT>(c.dx), static_cast<BEZIER_INT>(c.dy)}};
+    BezierPoint p[1] = {{static_cast<VARIANT_INT>(c.x), static_cast<VARIANT_INT>(c.y)}};
+    BezierPoint v[1] = {{static_cast<VARIANT_INT>(c.dx), static_cast<VARIANT_INT>(c.dy)}};
     BezierMovePoints(p, v);
     EXPECT_EQ(p[0].x, c.movedX);
     EXPECT_EQ(v[0].x, c.dirX);
@@ -266,9 +266,9 @@ TEST(RotatePoint, TurnsAboutTheOriginAndTruncatesTowardZero) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(std::to_string(c.x) + "," + std::to_string(c.y) + " by " + std::to_string(c.angle));
-    BezierPoint p = {static_cast<BEZIER_INT>(c.x), static_cast<BEZIER_INT>(c.y)};
+    BezierPoint p = {static_cast<VARIANT_INT>(c.x), static_cast<VARIANT_INT>(c.y)};
     RotatePoint(&p, c.angle);
-#ifdef BUILD_16BIT
+#if VARIANT_16BIT
     EXPECT_EQ(p.x, c.x16);
     EXPECT_EQ(p.y, c.y16);
 #else

@@ -125,7 +125,8 @@ BOOL CALLBACK GtkViewTest::watch(HWND dialog, UINT message, WPARAM wParam, LPARA
 
 INT_PTR GtkViewTest::RunSetupDialog(std::vector<Step> steps) {
   std::string error;
-  auto view = sub::DialogCreateGtkView(&error);
+  // The library hands the view the saver's icon, as a run of the program does.
+  auto view = sub::DialogCreateGtkView(&error, SubFindIcon(hMainInstance, ID_APP));
   if (!view) {
     ADD_FAILURE() << error;
     return -1;

@@ -142,6 +142,50 @@ TEST(HostErrors, AModuleThatCannotRunIsAClearError) {
   }
 }
 
+// The savers and the host read the options of a headless run the same way:
+// a frame pattern with %% in it, and a start tick beyond 2^31 (the virtual
+// clock is 32 bits wide and wraps on its way).
+TEST(FrontEnds, ReadTheSameHeadlessOptions) {
+  struct Program {
+    const char* name;
+    std::vector<std::string> run;  // a headless run of four steps
+  };
+  const Program programs[] = {
+      {"stain32", {STAIN32_PATH, "/s", "--headless", "48x32", "--timers", "4"}},
+      {"modulehost", {HOST_PATH, STAIN_MODULE_PATH, "--headless", "--size", "48x32", "--steps", "4"}},
+  };
+  struct Options {
+    const char* what;
+    std::vector<std::string> args;
+    std::vector<std::string> files;  // what the run writes, in its folder
+  };
+  const Options table[] = {
+      {"%% in the frame pattern", {"--frames-every", "2", "--frames", "f%%_%d.png"},
+       {"f%_2.png", "f%_4.png"}},
+      {"a start tick beyond 2^31", {"--start-tick", "3000000000", "--png", "last.png"},
+       {"last.png"}},
+      {"a start tick that wraps", {"--start-tick", "4294967295", "--png", "last.png"},
+       {"last.png"}},
+  };
+  for (const Program& program : programs) {
+    for (const Options& options : table) {
+      SCOPED_TRACE(std::string(program.name) + ": " + options.what);
+      TempDir dir("frontends");
+      std::vector<std::string> args = program.run;
+      for (const std::string& arg : options.args)
+        args.push_back(arg.find(".png") != std::string::npos ? dir.file(arg) : arg);
+      Process run(args);
+      ASSERT_TRUE(run.wait(60000));
+      EXPECT_EQ(run.exitStatus(), 0) << run.err();
+      for (const std::string& file : options.files) {
+        sub::PngImage image;
+        EXPECT_TRUE(sub::ReadPng(dir.file(file).c_str(), image)) << file;
+        EXPECT_EQ(image.width, 48) << file;
+      }
+    }
+  }
+}
+
 TEST(HostCommandLine, AnswersHelpAndVersion) {
   for (const char* help : {"-h", "--help"}) {
     Process host({HOST_PATH, help});

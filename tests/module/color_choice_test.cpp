@@ -71,12 +71,12 @@ TEST_F(ColorChoice, RandomAndEveryValueAbove7DrawAModeAndRememberIt) {
     for (int channel = 0; channel < 3; ++channel) EXPECT_EQ(animator_->scrollStep[channel], 1);
 
     // The same flags as PaletteSetMode gives the drawn mode without shift.
-    const PAL_INT fade = animator_->fadeMode, ramp = animator_->rampMode, coarse = animator_->coarse;
+    const VARIANT_INT fade = animator_->fadeMode, ramp = animator_->rampMode, coarse = animator_->coarse;
     const int next = RandomNext();
     Lcg replay{4242};
     replay.Next();
     RandomSeed(replay.state);
-    PaletteSetMode(animator_, static_cast<PAL_INT>(mode), 0);
+    PaletteSetMode(animator_, static_cast<VARIANT_INT>(mode), 0);
     EXPECT_EQ(animator_->fadeMode, fade);
     EXPECT_EQ(animator_->rampMode, ramp);
     EXPECT_EQ(animator_->coarse, coarse);

@@ -65,7 +65,7 @@ TEST_F(StainModule, AControlChangeRestartsAtRowZeroAtTheNextStep) {
   for (WORD message = MODULE_CONTROL_CHANGED; message <= 10; ++message) {
     SCOPED_TRACE(message);
     call_.send(MODULE_STEP);
-    const STAIN_INT row = stainEngine.row;
+    const VARIANT_INT row = stainEngine.row;
     ASSERT_GT(row, 1);
     EXPECT_EQ(call_.send(message), 0);
     EXPECT_EQ(stainEngine.row, row);  // nothing drawn by the change itself

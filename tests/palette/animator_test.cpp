@@ -122,7 +122,7 @@ TEST_F(AnimatorTest, DeviceOfFewerThanEightBitsIsLowColor) {
 }
 
 TEST(PaletteNull, EveryEntryPointIgnoresANullAnimator) {
-  PAL_INT mode = rememberedMode;
+  VARIANT_INT mode = rememberedMode;
   EXPECT_EQ(CountDraws(9, [] {
               PaletteSetMode(nullptr, PAL_MODE_RAMP, 1);
               PaletteSetFrequencyRange(nullptr, 3);

@@ -6,9 +6,9 @@
 #include "palette_test_support.h"
 
 #if VARIANT_16BIT
-static_assert(sizeof(PAL_INT) == 2, "the 16-bit builds keep 16-bit flags");
+static_assert(sizeof(VARIANT_INT) == 2, "the 16-bit builds keep 16-bit flags");
 #else
-static_assert(sizeof(PAL_INT) == 4, "the 32-bit savers keep 32-bit flags");
+static_assert(sizeof(VARIANT_INT) == 4, "the 32-bit savers keep 32-bit flags");
 #endif
 static_assert(sizeof(PaletteAnimator::wavePos) == 12 && sizeof(PaletteAnimator::durationMs) == 4 &&
                   sizeof(PaletteAnimator::entryCount) == 2 && sizeof(PaletteAnimator::rampBase) == 4,

@@ -3,7 +3,7 @@
 #include "palette_test_support.h"
 
 // rememberedMode as the program loaded it, before any test ran.
-static const PAL_INT modeAtLoad = rememberedMode;
+static const VARIANT_INT modeAtLoad = rememberedMode;
 
 TEST(PaletteMode, RememberedModeStartsAsRandom) { EXPECT_EQ(modeAtLoad, PAL_MODE_RANDOM); }
 

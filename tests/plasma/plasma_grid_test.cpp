@@ -137,7 +137,7 @@ TEST(PlasmaAllocateBuffers, RefusesAreasTheImageCannotHold) {
   for (const Case& c : cases) {
     SCOPED_TRACE(std::to_string(c.width) + "x" + std::to_string(c.height));
     plasmaEngine = PlasmaEngine{};
-    EffectSettings settings{static_cast<EFFECT_INT>(c.width), static_cast<EFFECT_INT>(c.height), 50, 30, 30, 30};
+    EffectSettings settings{static_cast<VARIANT_INT>(c.width), static_cast<VARIANT_INT>(c.height), 50, 30, 30, 30};
     EffectSettings* saved = currentSettings;
     currentSettings = &settings;
     int blocks = SubLiveMemoryBlocks();

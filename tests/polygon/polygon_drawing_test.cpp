@@ -40,7 +40,7 @@ class PolygonDrawing : public ::testing::Test {
   static void Place(const std::vector<POINT>& points) {
     polygonEngine.vertexCount = static_cast<int16_t>(points.size());
     for (size_t i = 0; i < points.size(); i++) {
-      polygonVertices.vertices[i] = {static_cast<BEZIER_INT>(points[i].x), static_cast<BEZIER_INT>(points[i].y)};
+      polygonVertices.vertices[i] = {static_cast<VARIANT_INT>(points[i].x), static_cast<VARIANT_INT>(points[i].y)};
       polygonVertices.velocities[i] = {0, 0};
     }
   }

@@ -18,7 +18,7 @@ namespace {
 
 // The shared EffectAllocate and EffectEnd answer -1 in the 16-bit build;
 // the Polygon hooks of its own answer 0 in both.
-#ifdef BUILD_16BIT
+#if VARIANT_SAVER16
 constexpr int kSharedHookDone = -1;
 #else
 constexpr int kSharedHookDone = 0;
@@ -73,7 +73,7 @@ ExpectedFigure PredictFigure(const PolygonSetup& s, unsigned seed) {
   RandomSeed(seed);
   PaletteAnimator* probe = PaletteCreate(saverDC);
   probe->durationMs = s.durationSec * 1000;
-  probe->shifted = static_cast<PAL_INT>(s.shifted);
+  probe->shifted = static_cast<VARIANT_INT>(s.shifted);
   e.vertexCount = s.vertices;
   e.symmetry = s.symmetry;
   e.speed = s.speed > 100 ? 100 : s.speed;
@@ -97,7 +97,7 @@ ExpectedFigure PredictFigure(const PolygonSetup& s, unsigned seed) {
     e.vertexDraws.push_back(RandomNext() % 2 == 0 ? e.speed : -e.speed);
     e.vertexDraws.push_back(RandomNext() % 2 == 0 ? e.speed : -e.speed);
   }
-  PaletteSetMode(probe, static_cast<PAL_INT>(s.mode), probe->shifted);
+  PaletteSetMode(probe, static_cast<VARIANT_INT>(s.mode), probe->shifted);
   PaletteSetRampDecay(probe, 0.9f, 0.09f);
   e.frequencyRange = RandomNext() % 10 + 8;
   PaletteSetFrequencyRange(probe, static_cast<int16_t>(e.frequencyRange));
@@ -222,8 +222,8 @@ TEST_F(PolygonTest, VerticesBounceAtZeroAndTheBoxExtent) {
   for (const Case& c : cases) {
     SCOPED_TRACE(std::to_string(c.x) + "," + std::to_string(c.y));
     polygonEngine.vertexCount = 1;
-    BezierPoint v[1] = {{static_cast<BEZIER_INT>(c.x), static_cast<BEZIER_INT>(c.y)}};
-    polygonVertices.velocities[0] = {static_cast<BEZIER_INT>(c.vx), static_cast<BEZIER_INT>(c.vy)};
+    BezierPoint v[1] = {{static_cast<VARIANT_INT>(c.x), static_cast<VARIANT_INT>(c.y)}};
+    polygonVertices.velocities[0] = {static_cast<VARIANT_INT>(c.vx), static_cast<VARIANT_INT>(c.vy)};
     PolygonMoveVertices(v);
     EXPECT_EQ(v[0].x, c.movedX);
     EXPECT_EQ(polygonVertices.velocities[0].x, c.velocityX);

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "build_variant.h"
 #include "display/png.h"
 #include "substitute.h"
 #include "tests/shell/shell_fixture.h"
@@ -30,7 +31,7 @@ const CornerCase kCorners[] = {
     {"CornerTopLeft", -30, -30, false, false},
     {"CornerBottomRight", -1, -1, false, false},
     {"TopLeftOfTheScreen", -96, -64, false, true},
-#ifndef BUILD_16BIT  // the 16-bit library offers no preview
+#if !VARIANT_SAVER16  // the 16-bit library offers no preview
     {"PreviewLeftOfTheCorner", -31, -1, true, true},
     {"PreviewInTheCorner", -30, -30, true, false},
 #endif

@@ -149,7 +149,7 @@ class WriteTest : public ShellRun, public testing::WithParamInterface<WriteCase>
 
 TEST_P(WriteTest, WritesUnsignedDecimalText) {
   WriteControlIni("[Screen Saver.Test]\nOther=keep\n");
-  WriteProfileInt("control.ini", "Screen Saver.Test", "Value", (EFFECT_INT)GetParam().value);
+  WriteProfileInt("control.ini", "Screen Saver.Test", "Value", (VARIANT_INT)GetParam().value);
   char text[64] = "";
   GetPrivateProfileString("Screen Saver.Test", "Value", "(none)", text, sizeof(text),
                           "control.ini");

@@ -12,12 +12,12 @@ static const char* const testPresets[] = {
 };
 
 extern const EffectSaverData effectSaverData = {
-    effectDisplayName,
-    effectSectionName,
-    "Test Setup",
-    "SCRNSAVE : Orv Tests",
-    "",
-    {
+    .displayName = effectDisplayName,
+    .sectionName = effectSectionName,
+    .dialogCaption = "Test Setup",
+    .moduleDescription16 = "SCRNSAVE : Orv Tests",
+    .passwordTitle16 = "",
+    .settings = {
         SAVER_SETTING_VALUE1("Count", 7, 2, 30, "Count"),
         SAVER_SETTING_VALUE2("Rate", 38, 1, 100, "Rate"),
         SAVER_SETTING_VALUE3("Kind", 21, 0, 21, "Kind"),
@@ -27,10 +27,10 @@ extern const EffectSaverData effectSaverData = {
         SAVER_SETTING_PASSWORD,
         SAVER_SETTING_SHIFTED(1),
     },
-    SAVER_WRITE_ORDER,
-    testPresets,
-    1,
-    5,
+    .writeOrder = SAVER_WRITE_ORDER,
+    .builtInPresets = testPresets,
+    .builtInPresetCount = 1,
+    .stepsPerTimer = 5,
 };
 
 static const SubStringResource testStrings[] = {

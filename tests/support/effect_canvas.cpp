@@ -33,12 +33,12 @@ void OpenEffectCanvas(const EffectCanvasSetup& setup) {
   saverWindow = CreateWindowEx(0, "EffectTestCanvas", "Effect", WS_POPUP | WS_VISIBLE, 0, 0,
                                setup.width, setup.height, nullptr, nullptr, nullptr, nullptr);
   saverDC = GetDC(saverWindow);
-  effectSettings.width = static_cast<EFFECT_INT>(setup.width);
-  effectSettings.height = static_cast<EFFECT_INT>(setup.height);
-  effectSettings.value1 = static_cast<EFFECT_INT>(setup.value1);
-  effectSettings.value2 = static_cast<EFFECT_INT>(setup.value2);
-  effectSettings.value3 = static_cast<EFFECT_INT>(setup.value3);
-  effectSettings.value4 = static_cast<EFFECT_INT>(setup.value4);
+  effectSettings.width = static_cast<VARIANT_INT>(setup.width);
+  effectSettings.height = static_cast<VARIANT_INT>(setup.height);
+  effectSettings.value1 = static_cast<VARIANT_INT>(setup.value1);
+  effectSettings.value2 = static_cast<VARIANT_INT>(setup.value2);
+  effectSettings.value3 = static_cast<VARIANT_INT>(setup.value3);
+  effectSettings.value4 = static_cast<VARIANT_INT>(setup.value4);
   saverOptions.paletteDurationSec = static_cast<uint16_t>(setup.paletteDurationSec);
   saverOptions.paletteMode = static_cast<SAVER_MODE_INT>(setup.paletteMode);
   saverOptions.shifted = static_cast<SAVER_FLAG_INT>(setup.shifted);

@@ -1,5 +1,6 @@
 #include "tests/support/gdi_call_log.h"
 
+#include "gdi_call_log_symbols.h"
 #include "palette/palette.h"
 #include "winapi.h"
 
@@ -44,70 +45,76 @@ std::vector<GdiCall> GdiCallsNamed(const std::vector<GdiCall>& log, const std::s
   return named;
 }
 
-// The linker hands the program's references to each function (by its
-// mangled name) to the __wrap_ one, and __real_ to the function itself.
+// The linker hands the program's references to each function of the
+// platform (C names) to the __wrap_ one, and __real_ to the function itself.
 extern "C" {
-BOOL __real__Z6BitBltP5HDC__iiiiS0_iij(HDC, int, int, int, int, HDC, int, int, DWORD);
-int __real__Z13SelectClipRgnP5HDC__P6HRGN__(HDC, HRGN);
-HRGN __real__Z17CreateEllipticRgniiii(int, int, int, int);
-HRGN __real__Z16CreatePolygonRgnPK8tagPOINTii(const POINT*, int, int);
-HRGN __real__Z13CreateRectRgniiii(int, int, int, int);
-int __real__Z10CombineRgnP6HRGN__S0_S0_i(HRGN, HRGN, HRGN, int);
-BOOL __real__Z7PolygonP5HDC__PK8tagPOINTi(HDC, const POINT*, int);
-BOOL __real__Z7EllipseP5HDC__iiii(HDC, int, int, int, int);
-HBRUSH __real__Z16CreateSolidBrushj(COLORREF);
-HGDIOBJ __real__Z12SelectObjectP5HDC__Pv(HDC, HGDIOBJ);
-BOOL __real__Z12DeleteObjectPv(HGDIOBJ);
-void __real__Z11PaletteTickP15PaletteAnimatorj(PaletteAnimator*, uint32_t);
-HBITMAP __real__Z22CreateCompatibleBitmapP5HDC__ii(HDC, int, int);
+BOOL __real_BitBlt(HDC, int, int, int, int, HDC, int, int, DWORD);
+int __real_SelectClipRgn(HDC, HRGN);
+HRGN __real_CreateEllipticRgn(int, int, int, int);
+HRGN __real_CreatePolygonRgn(const POINT*, int, int);
+HRGN __real_CreateRectRgn(int, int, int, int);
+int __real_CombineRgn(HRGN, HRGN, HRGN, int);
+BOOL __real_Polygon(HDC, const POINT*, int);
+BOOL __real_Ellipse(HDC, int, int, int, int);
+HBRUSH __real_CreateSolidBrush(COLORREF);
+HGDIOBJ __real_SelectObject(HDC, HGDIOBJ);
+BOOL __real_DeleteObject(HGDIOBJ);
+HBITMAP __real_CreateCompatibleBitmap(HDC, int, int);
 
-BOOL __wrap__Z6BitBltP5HDC__iiiiS0_iij(HDC d, int x, int y, int w, int h, HDC s, int xs, int ys,
+BOOL __wrap_BitBlt(HDC d, int x, int y, int w, int h, HDC s, int xs, int ys,
                                        DWORD rop) {
   return Log("BitBlt", {H(d), x, y, w, h, H(s), xs, ys, (intptr_t)rop},
-             __real__Z6BitBltP5HDC__iiiiS0_iij(d, x, y, w, h, s, xs, ys, rop));
+             __real_BitBlt(d, x, y, w, h, s, xs, ys, rop));
 }
-int __wrap__Z13SelectClipRgnP5HDC__P6HRGN__(HDC dc, HRGN region) {
+int __wrap_SelectClipRgn(HDC dc, HRGN region) {
   return Log("SelectClipRgn", {H(dc), H(region)},
-             __real__Z13SelectClipRgnP5HDC__P6HRGN__(dc, region));
+             __real_SelectClipRgn(dc, region));
 }
-HRGN __wrap__Z17CreateEllipticRgniiii(int l, int t, int r, int b) {
-  return Log("CreateEllipticRgn", {l, t, r, b}, __real__Z17CreateEllipticRgniiii(l, t, r, b));
+HRGN __wrap_CreateEllipticRgn(int l, int t, int r, int b) {
+  return Log("CreateEllipticRgn", {l, t, r, b}, __real_CreateEllipticRgn(l, t, r, b));
 }
-HRGN __wrap__Z16CreatePolygonRgnPK8tagPOINTii(const POINT* points, int count, int mode) {
+HRGN __wrap_CreatePolygonRgn(const POINT* points, int count, int mode) {
   std::vector<intptr_t> args = Points({}, points, count);
   args.push_back(mode);
   return Log("CreatePolygonRgn", args,
-             __real__Z16CreatePolygonRgnPK8tagPOINTii(points, count, mode));
+             __real_CreatePolygonRgn(points, count, mode));
 }
-HRGN __wrap__Z13CreateRectRgniiii(int l, int t, int r, int b) {
-  return Log("CreateRectRgn", {l, t, r, b}, __real__Z13CreateRectRgniiii(l, t, r, b));
+HRGN __wrap_CreateRectRgn(int l, int t, int r, int b) {
+  return Log("CreateRectRgn", {l, t, r, b}, __real_CreateRectRgn(l, t, r, b));
 }
-int __wrap__Z10CombineRgnP6HRGN__S0_S0_i(HRGN d, HRGN a, HRGN b, int mode) {
+int __wrap_CombineRgn(HRGN d, HRGN a, HRGN b, int mode) {
   return Log("CombineRgn", {H(d), H(a), H(b), mode},
-             __real__Z10CombineRgnP6HRGN__S0_S0_i(d, a, b, mode));
+             __real_CombineRgn(d, a, b, mode));
 }
-BOOL __wrap__Z7PolygonP5HDC__PK8tagPOINTi(HDC dc, const POINT* points, int count) {
+BOOL __wrap_Polygon(HDC dc, const POINT* points, int count) {
   return Log("Polygon", Points({H(dc)}, points, count),
-             __real__Z7PolygonP5HDC__PK8tagPOINTi(dc, points, count));
+             __real_Polygon(dc, points, count));
 }
-BOOL __wrap__Z7EllipseP5HDC__iiii(HDC dc, int l, int t, int r, int b) {
-  return Log("Ellipse", {H(dc), l, t, r, b}, __real__Z7EllipseP5HDC__iiii(dc, l, t, r, b));
+BOOL __wrap_Ellipse(HDC dc, int l, int t, int r, int b) {
+  return Log("Ellipse", {H(dc), l, t, r, b}, __real_Ellipse(dc, l, t, r, b));
 }
-HBRUSH __wrap__Z16CreateSolidBrushj(COLORREF colour) {
-  return Log("CreateSolidBrush", {(intptr_t)colour}, __real__Z16CreateSolidBrushj(colour));
+HBRUSH __wrap_CreateSolidBrush(COLORREF colour) {
+  return Log("CreateSolidBrush", {(intptr_t)colour}, __real_CreateSolidBrush(colour));
 }
-HGDIOBJ __wrap__Z12SelectObjectP5HDC__Pv(HDC dc, HGDIOBJ object) {
-  return Log("SelectObject", {H(dc), H(object)}, __real__Z12SelectObjectP5HDC__Pv(dc, object));
+HGDIOBJ __wrap_SelectObject(HDC dc, HGDIOBJ object) {
+  return Log("SelectObject", {H(dc), H(object)}, __real_SelectObject(dc, object));
 }
-BOOL __wrap__Z12DeleteObjectPv(HGDIOBJ object) {
-  return Log("DeleteObject", {H(object)}, __real__Z12DeleteObjectPv(object));
+BOOL __wrap_DeleteObject(HGDIOBJ object) {
+  return Log("DeleteObject", {H(object)}, __real_DeleteObject(object));
 }
-void __wrap__Z11PaletteTickP15PaletteAnimatorj(PaletteAnimator* animator, uint32_t periodMs) {
-  Log("PaletteTick", {H(animator), (intptr_t)periodMs}, 0);
-  __real__Z11PaletteTickP15PaletteAnimatorj(animator, periodMs);
-}
-HBITMAP __wrap__Z22CreateCompatibleBitmapP5HDC__ii(HDC dc, int width, int height) {
+HBITMAP __wrap_CreateCompatibleBitmap(HDC dc, int width, int height) {
   return Log("CreateCompatibleBitmap", {H(dc), width, height},
-             __real__Z22CreateCompatibleBitmapP5HDC__ii(dc, width, height));
+             __real_CreateCompatibleBitmap(dc, width, height));
 }
+}
+
+// PaletteTick is the palette engine's, a C++ function: the build reads its
+// linker name from an object that calls it (PALETTE_TICK_SYMBOL) and wraps
+// that; the two declarations below take their names from it.
+decltype(PaletteTick) RealPaletteTick __asm__("__real_" PALETTE_TICK_SYMBOL);
+void LoggedPaletteTick(PaletteAnimator* animator, uint32_t periodMs)
+    __asm__("__wrap_" PALETTE_TICK_SYMBOL);
+void LoggedPaletteTick(PaletteAnimator* animator, uint32_t periodMs) {
+  Log("PaletteTick", {H(animator), (intptr_t)periodMs}, 0);
+  RealPaletteTick(animator, periodMs);
 }

@@ -121,7 +121,7 @@ TEST_F(VortexRun, DivisorFollowsScale) {
   OpenEffectCanvas(VortexSetup{64, 48}.canvas());
   for (const Case& c : cases) {
     SCOPED_TRACE("scale " + std::to_string(c.scale));
-    effectSettings.value2 = static_cast<EFFECT_INT>(c.scale);
+    effectSettings.value2 = static_cast<VARIANT_INT>(c.scale);
     for (unsigned seed : {1u, 2u, 3u, 99u}) {
       RandomSeed(seed);
       EffectStart();

@@ -1,5 +1,7 @@
-// The build variant of the system's code, and every width and flag that
-// differs between the variants. One source tree builds three:
+// The build variant, and every width and flag that differs between the
+// variants. It sits below everything that depends on the variant: the
+// system's code and the screen-saver library both read it. One source tree
+// builds three:
 //   the 32-bit saver (no flag),
 //   the 16-bit saver (BUILD_16BIT),
 //   the graphics module, a 16-bit library driven by a host (BUILD_MODULE).
