@@ -17,9 +17,13 @@ else
   cmake -S . -B "$dir" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DSAVERS_TESTS=ON -DSAVERS_BENCH=ON
 fi
 cmake --build "$dir" -j "$jobs"
-# The window tests need an X display: a private virtual one when there is none.
+# Every test in a process of its own, then every test program whole with its
+# tests shuffled, which fails a test that depends on what ran before it. The
+# window tests need an X display: a private virtual one, the same for both,
+# when there is none.
+tests="ctest --test-dir $dir --output-on-failure -j $jobs && bash scripts/test_shuffled.sh $dir"
 if [ -z "${DISPLAY:-}" ]; then
-  xvfb-run -a -s "-screen 0 1280x1024x24" ctest --test-dir "$dir" --output-on-failure -j "$jobs"
+  xvfb-run -a -s "-screen 0 1280x1024x24" bash -c "$tests"
 else
-  ctest --test-dir "$dir" --output-on-failure -j "$jobs"
+  bash -c "$tests"
 fi

@@ -2,9 +2,16 @@
 // palette-device surface: lines and curves of pen widths 1 and 200, a
 // polygon of 100 points, an ellipse of radius 50, and a 102 x 102 blit from
 // a memory context, plain and through a circular clip region.
+// BM_FillPerPixel / BM_MemsetPerPixel: the time per pixel drawn (items are
+// pixels) of three large fills, beside memset of as many bytes in one call:
+// a self-crossing polygon of 100 points, a chain of ten Bezier curves with
+// a pen 200 pixels wide, and a 1000 x 1000 blit through an elliptic clip
+// region.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <vector>
 
 #include "substitute.h"
@@ -141,5 +148,107 @@ void BM_BitBlt102(benchmark::State& state) {
   state.SetItemsProcessed(state.iterations());
 }
 BENCHMARK(BM_BitBlt102)->Arg(0)->Arg(1);
+
+// The 100 points of BM_Polygon100: seven turns about the centre at random
+// radii, so the outline crosses itself everywhere.
+std::vector<POINT> CrossingPolygon() {
+  Lcg random;
+  std::vector<POINT> points;
+  for (int i = 0; i < 100; ++i) {
+    const double a = i * 2 * 3.14159265358979 / 100 * 7;
+    const double r = 100 + random.Next(440);
+    points.push_back(POINT{kWidth / 2 + static_cast<int>(r * std::sin(a)),
+                           kHeight / 2 + static_cast<int>(r * std::cos(a))});
+  }
+  return points;
+}
+
+// Ten curves through points spread over the screen.
+std::vector<POINT> BezierChain() {
+  Lcg random;
+  std::vector<POINT> points;
+  for (int i = 0; i < 31; ++i) points.push_back(POINT{100 + random.Next(kWidth - 200), 100 + random.Next(kHeight - 200)});
+  return points;
+}
+
+enum FillCase { kPolygon, kBezier, kClippedBlit };
+
+// A fill case drawn on a screen: draw() paints it once.
+struct Fill {
+  Screen screen;
+  std::vector<POINT> points;
+  HPEN pen = nullptr;
+  HDC memory = nullptr;
+  HBITMAP sprite = nullptr;
+  HGDIOBJ oldBitmap = nullptr;
+  HRGN clip = nullptr;
+  FillCase kind;
+
+  explicit Fill(FillCase k) : kind(k) {
+    if (kind == kPolygon) points = CrossingPolygon();
+    if (kind == kBezier) {
+      points = BezierChain();
+      pen = CreatePen(PS_SOLID, 200, RGB(0, 0, 255));
+      SelectObject(screen.dc, pen);
+    }
+    if (kind == kClippedBlit) {
+      memory = CreateCompatibleDC(nullptr);
+      sprite = CreateCompatibleBitmap(screen.dc, 1000, 1000);
+      oldBitmap = SelectObject(memory, sprite);
+      PatBlt(memory, 0, 0, 1000, 1000, WHITENESS);
+      clip = CreateEllipticRgn(400, 40, 1400, 1040);
+      SelectClipRgn(screen.dc, clip);
+    }
+  }
+  ~Fill() {
+    SelectObject(screen.dc, GetStockObject(NULL_PEN));
+    if (pen) DeleteObject(pen);
+    if (memory) {
+      SelectClipRgn(screen.dc, nullptr);
+      DeleteObject(clip);
+      SelectObject(memory, oldBitmap);
+      DeleteObject(sprite);
+      DeleteDC(memory);
+    }
+  }
+  void Draw() {
+    switch (kind) {
+      case kPolygon: Polygon(screen.dc, points.data(), static_cast<int>(points.size())); break;
+      case kBezier: PolyBezier(screen.dc, points.data(), static_cast<DWORD>(points.size())); break;
+      case kClippedBlit: BitBlt(screen.dc, 400, 40, 1000, 1000, memory, 0, 0, SRCCOPY); break;
+    }
+  }
+  // The pixels one Draw paints, counted on a black screen.
+  int64_t Pixels() {
+    std::fill(screen.surface->pixels.begin(), screen.surface->pixels.end(), 0);
+    Draw();
+    int64_t n = 0;
+    for (uint8_t p : screen.surface->pixels) n += p != 0;
+    return n;
+  }
+};
+
+void BM_FillPerPixel(benchmark::State& state) {
+  Fill fill(static_cast<FillCase>(state.range(0)));
+  const int64_t pixels = fill.Pixels();
+  for (auto _ : state) fill.Draw();
+  state.SetItemsProcessed(state.iterations() * pixels);
+  state.counters["pixels"] = static_cast<double>(pixels);
+}
+BENCHMARK(BM_FillPerPixel)->ArgName("case")->DenseRange(kPolygon, kClippedBlit);
+
+void BM_MemsetPerPixel(benchmark::State& state) {
+  Fill fill(static_cast<FillCase>(state.range(0)));
+  const int64_t pixels = fill.Pixels();
+  std::vector<uint8_t>& bytes = fill.screen.surface->pixels;
+  uint8_t value = 0;
+  for (auto _ : state) {
+    std::memset(bytes.data(), ++value, static_cast<size_t>(pixels));
+    benchmark::ClobberMemory();
+  }
+  state.SetItemsProcessed(state.iterations() * pixels);
+  state.counters["pixels"] = static_cast<double>(pixels);
+}
+BENCHMARK(BM_MemsetPerPixel)->ArgName("case")->DenseRange(kPolygon, kClippedBlit);
 
 }  // namespace

@@ -71,12 +71,14 @@ LRESULT CALLBACK PlainProc(HWND window, UINT message, WPARAM wParam, LPARAM lPar
 }
 
 // range(0), range(1): the size; range(2): 1 gl, 0 framebuffer; range(3):
-// 1 a palette change per frame, 0 one drawn row per frame.
+// 1 a palette change per frame, 0 one drawn row per frame, 2 two small
+// rectangles per frame, 16 x 16 pixels near the top left and the bottom
+// right corners (a symmetric figure's pieces far apart).
 void BM_PresentFrame(benchmark::State& state) {
   const int width = static_cast<int>(state.range(0));
   const int height = static_cast<int>(state.range(1));
   const bool gl = state.range(2) != 0;
-  const bool palette = state.range(3) != 0;
+  const int64_t what = state.range(3);
   sub::UserReset();
   SubUseRealClock();
   SubSetDisplayBits(8);
@@ -124,9 +126,17 @@ void BM_PresentFrame(benchmark::State& state) {
     state.PauseTiming();
     settle();
     state.ResumeTiming();
-    if (palette) {
+    if (what == 1) {
       sub::screen().hardware[10 + value % 235].peRed ^= 1;
       ++sub::screen().paletteVersion;
+    } else if (what == 2) {
+      const POINT corners[] = {{40, 40}, {width - 56, height - 56}};
+      for (const POINT& c : corners)
+        for (int r = 0; r < 16; ++r) {
+          std::memset(surface->row(c.y + r) + c.x, value, 16);
+          sub::SurfaceNoteSpan(*surface, c.y + r, c.x, c.x + 16);
+        }
+      sub::SurfaceMarkDrawn(*surface);
     } else {
       std::memset(surface->row(y), value, static_cast<size_t>(width));
       sub::SurfaceMarkRows(*surface, y, y + 1);
@@ -144,8 +154,8 @@ BENCHMARK(BM_ConvertRows)->Args({1920, 1080})->Args({3840, 2160})->Unit(benchmar
 BENCHMARK(BM_MemcpyOutputSize)->Args({1920, 1080})->Args({3840, 2160})->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_PresentFrame)
     ->ArgNames({"w", "h", "gl", "palette"})
-    ->ArgsProduct({{1920}, {1080}, {0, 1}, {1, 0}})
-    ->ArgsProduct({{3840}, {2160}, {0, 1}, {1, 0}})
+    ->ArgsProduct({{1920}, {1080}, {0, 1}, {1, 0, 2}})
+    ->ArgsProduct({{3840}, {2160}, {0, 1}, {1, 0, 2}})
     ->MeasureProcessCPUTime()
     ->Unit(benchmark::kMicrosecond);
 

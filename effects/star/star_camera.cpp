@@ -1,6 +1,8 @@
 // The Star camera: a perspective projection behind a routine pointer, and
 // the vector routines that the star field also uses to spin its stars.
 #include <cmath>
+#include <cstdint>
+#include <cstring>
 
 #include "effects/star/star.h"
 
@@ -66,10 +68,39 @@ void StarTranslate(StarVector* vector, double dx, double dy, double dz) {
   vector->z += dz;
 }
 
+// cos(angle) and sin(angle). A spinning field turns every star by its spin
+// angle, hundreds of times a step: the values of the last two angles are
+// kept, keyed by the angle's bits, so they are exactly those of the
+// functions.
+static void StarCosSin(double angle, double* c, double* s) {
+  struct Entry {
+    uint64_t bits;
+    double c;
+    double s;
+  };
+  static Entry kept[2];
+  static bool filled[2];
+  static int next = 0;
+  uint64_t bits;
+  std::memcpy(&bits, &angle, sizeof bits);
+  for (int i = 0; i < 2; i++) {
+    if (filled[i] && kept[i].bits == bits) {
+      *c = kept[i].c;
+      *s = kept[i].s;
+      return;
+    }
+  }
+  *c = std::cos(angle);
+  *s = std::sin(angle);
+  kept[next] = Entry{bits, *c, *s};
+  filled[next] = true;
+  next = 1 - next;
+}
+
 // A positive angle carries the second axis of the pair towards the first.
 void StarRotateXY(StarVector* vector, double angle) {
-  const double c = std::cos(angle);
-  const double s = std::sin(angle);
+  double c, s;
+  StarCosSin(angle, &c, &s);
   const double x = vector->x;
   const double y = vector->y;
   vector->x = x * c + y * s;
@@ -77,8 +108,8 @@ void StarRotateXY(StarVector* vector, double angle) {
 }
 
 void StarRotateYZ(StarVector* vector, double angle) {
-  const double c = std::cos(angle);
-  const double s = std::sin(angle);
+  double c, s;
+  StarCosSin(angle, &c, &s);
   const double y = vector->y;
   const double z = vector->z;
   vector->y = y * c + z * s;
@@ -86,8 +117,8 @@ void StarRotateYZ(StarVector* vector, double angle) {
 }
 
 void StarRotateZX(StarVector* vector, double angle) {
-  const double c = std::cos(angle);
-  const double s = std::sin(angle);
+  double c, s;
+  StarCosSin(angle, &c, &s);
   const double z = vector->z;
   const double x = vector->x;
   vector->z = z * c + x * s;
@@ -114,13 +145,29 @@ static int32_t StarScreenCoordinate(double value) {
   return (int32_t)(uint32_t)(uint64_t)(int64_t)value;
 }
 
+// Whether the orientation by angles leaves v exactly as it is. With all
+// three angles +0, each plane rotation has c = 1 and s = 0 and gives
+// a := a*1 + b*0 = a for every coordinate a that is finite and not zero
+// (b*0 is a zero then, and adding a zero to a non-zero a changes no bit):
+// the camera's angles stay 0 for the whole run, so the orientation of
+// every projection is skipped unless a coordinate is 0, infinite or not a
+// number.
+static bool StarTurnsNothing(const StarVector& angles, const StarVector& v) {
+  uint64_t bits[3];
+  std::memcpy(bits, &angles, sizeof bits);
+  if ((bits[0] | bits[1] | bits[2]) != 0) return false;
+  return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z) && v.x != 0 &&
+         v.y != 0 && v.z != 0;
+}
+
 int32_t StarProjectPerspective(StarCamera* camera, int32_t* screenX, int32_t* screenY,
                                const StarVector* point) {
   // The orientation turns the point about the eye.
   StarVector v = *point;
   const StarVector& eye = camera->eye;
   StarTranslate(&v, -eye.x, -eye.y, -eye.z);
-  StarOrientVector(&v, camera->angles.x, camera->angles.y, camera->angles.z);
+  if (!StarTurnsNothing(camera->angles, v))
+    StarOrientVector(&v, camera->angles.x, camera->angles.y, camera->angles.z);
   StarTranslate(&v, eye.x, eye.y, eye.z);
 
   *screenX = 0;

@@ -1,5 +1,6 @@
 #include "surface.h"
 
+#include <algorithm>
 #include <cstring>
 #include <new>
 #include <stdexcept>
@@ -42,6 +43,121 @@ std::shared_ptr<Surface> SurfaceCreateWithBytes(int width, int height, int bytes
   }
   allocationFailed = true;
   return nullptr;
+}
+
+namespace {
+
+// The tiles of a row of the given width.
+uint64_t AllTiles(int width, int shift) {
+  if (width <= 0) return 0;
+  const int last = (width - 1) >> shift;
+  return ~uint64_t{0} >> (63 - last);
+}
+
+}  // namespace
+
+void SurfaceTakeDrawn(Surface& s, SurfaceDrawn* drawn) {
+  const bool known = s.dirtyVersion == s.version;
+  const bool kept = s.dirtyTiles.size() == static_cast<size_t>(s.height);
+  drawn->tileShift = kept ? s.dirtyTileShift : SurfaceTileShift(s.width);
+  if (!known) {
+    drawn->top = 0;
+    drawn->bottom = s.height;
+    drawn->tiles.assign(static_cast<size_t>(s.height), AllTiles(s.width, drawn->tileShift));
+  } else if (kept && s.dirtyTop < s.dirtyBottom) {
+    drawn->top = s.dirtyTop;
+    drawn->bottom = s.dirtyBottom;
+    drawn->tiles.assign(s.dirtyTiles.begin() + s.dirtyTop, s.dirtyTiles.begin() + s.dirtyBottom);
+  } else {
+    drawn->top = drawn->bottom = 0;
+    drawn->tiles.clear();
+  }
+  if (kept && s.dirtyTop < s.dirtyBottom)
+    std::fill(s.dirtyTiles.begin() + s.dirtyTop, s.dirtyTiles.begin() + s.dirtyBottom, 0);
+  s.dirtyTop = s.dirtyBottom = 0;
+  s.dirtyVersion = s.version;
+}
+
+namespace {
+
+// The rectangles of the runs of tiles of mask over rows [top, bottom).
+void AddRuns(uint64_t mask, int top, int bottom, int shift, int width,
+             std::vector<SurfaceRect>* rects) {
+  while (mask != 0) {
+    const int first = __builtin_ctzll(mask);
+    const uint64_t from = mask >> first;
+    const int length = from == ~uint64_t{0} ? 64 - first : __builtin_ctzll(~from);
+    const int64_t left = int64_t{first} << shift;
+    const int64_t right = std::min<int64_t>(int64_t{first + length} << shift, width);
+    if (left < right)
+      rects->push_back(SurfaceRect{static_cast<int>(left), top, static_cast<int>(right), bottom});
+    mask = length + first >= 64 ? 0 : mask & (~uint64_t{0} << (first + length));
+  }
+}
+
+int Runs(uint64_t mask) {
+  // A run starts at each set bit whose lower neighbour is clear.
+  return __builtin_popcountll(mask & ~(mask << 1));
+}
+
+}  // namespace
+
+void SurfaceDrawnRects(const SurfaceDrawn& drawn, int width, int maxRects,
+                       std::vector<SurfaceRect>* rects) {
+  rects->clear();
+  if (drawn.empty() || width <= 0) return;
+  if (maxRects < 1) maxRects = 1;
+  const int rows = drawn.bottom - drawn.top;
+  // Rows are taken in groups of 1, 2, 4, ... rows, each group as the union
+  // of its rows' tiles, and equal neighbouring groups make one band; the
+  // first grouping that needs few enough rectangles is taken.
+  struct Band {
+    int top, bottom;
+    uint64_t mask;
+  };
+  std::vector<Band> bands;
+  for (int group = 1;; group *= 2) {
+    bands.clear();
+    int count = 0;
+    for (int at = 0; at < rows; at += group) {
+      const int end = std::min(rows, at + group);
+      uint64_t mask = 0;
+      for (int k = at; k < end; ++k) mask |= drawn.tiles[static_cast<size_t>(k)];
+      if (mask == 0) continue;
+      if (!bands.empty() && bands.back().bottom == drawn.top + at && bands.back().mask == mask) {
+        bands.back().bottom = drawn.top + end;
+        continue;
+      }
+      bands.push_back(Band{drawn.top + at, drawn.top + end, mask});
+      count += Runs(mask);
+    }
+    if (count <= maxRects || group >= rows) break;
+  }
+  // Still too many (then all rows are one group, one band): the narrowest
+  // gap between two of its runs is filled, again and again.
+  if (bands.size() == 1) {
+    uint64_t& mask = bands[0].mask;
+    while (Runs(mask) > maxRects) {
+      int best = 65, bestAt = 0;
+      for (int x = 0; x < 64;) {
+        if ((mask >> x) & 1) {
+          ++x;
+          continue;
+        }
+        int end = x;
+        while (end < 64 && !((mask >> end) & 1)) ++end;
+        // A gap has set tiles on both sides.
+        if (x > 0 && end < 64 && end - x < best) {
+          best = end - x;
+          bestAt = x;
+        }
+        x = end;
+      }
+      if (best == 65) break;
+      for (int k = bestAt; k < bestAt + best; ++k) mask |= uint64_t{1} << k;
+    }
+  }
+  for (const Band& band : bands) AddRuns(band.mask, band.top, band.bottom, drawn.tileShift, width, rects);
 }
 
 bool SurfaceAllocationFailed() { return allocationFailed; }

@@ -75,6 +75,17 @@ void ConvertRows(const Surface& surface, const uint32_t lut[256], int top, int b
     row(surface.row(y), out + (y - top) * outStridePixels, width, lut);
 }
 
+void ConvertSpan(const Surface& surface, const uint32_t lut[256], int y, int x0, int x1,
+                 uint32_t* out) {
+  if (x0 >= x1) return;
+  if (surface.bytesPerPixel != 1) {
+    std::memcpy(out, surface.row(y) + static_cast<size_t>(x0) * 4, static_cast<size_t>(x1 - x0) * 4);
+    return;
+  }
+  static const RowFn row = ChooseRow();
+  row(surface.row(y) + x0, out, x1 - x0, lut);
+}
+
 std::vector<uint8_t> IconRgba(const SubIconResource& icon) {
   std::vector<uint8_t> out(static_cast<size_t>(std::max(0, icon.width) * std::max(0, icon.height)) * 4, 0);
   if (!icon.rows || !icon.legend) return out;

@@ -18,6 +18,11 @@ namespace sub {
 void ConvertRows(const Surface& surface, const uint32_t lut[256], int top, int bottom, int width,
                  uint32_t* out, ptrdiff_t outStridePixels);
 
+// Pixels [x0, x1) of row y of surface into out (pixel x0 at out[0]) as
+// 0x00RRGGBB; x0 and x1 within the surface's width.
+void ConvertSpan(const Surface& surface, const uint32_t lut[256], int y, int x0, int x1,
+                 uint32_t* out);
+
 // An icon resource as RGBA bytes, row by row (transparent where its rows
 // hold a blank or a character outside the legend).
 std::vector<uint8_t> IconRgba(const SubIconResource& icon);

@@ -214,12 +214,13 @@ GlPresenter::~GlPresenter() {
   SDL_GL_DeleteContext(context_);
 }
 
-bool GlPresenter::present(const Surface& surface, int top, int bottom,
+bool GlPresenter::present(const Surface& surface, const SurfaceRect* rects, size_t count,
                           const uint32_t* xrgbPalette) {
   if (SDL_GL_MakeCurrent(window_, context_) != 0) return false;
   Gl& gl = *gl_;
   const bool indexed = surface.bytesPerPixel == 1;
   const GLenum format = indexed ? GL_LUMINANCE : GL_BGRA;
+  SurfaceRect whole;
   if (textureWidth_ != surface.width || textureHeight_ != surface.height ||
       textureBytes_ != surface.bytesPerPixel) {
     gl.ActiveTexture(GL_TEXTURE0);
@@ -229,14 +230,21 @@ bool GlPresenter::present(const Surface& surface, int top, int bottom,
     textureHeight_ = surface.height;
     textureBytes_ = surface.bytesPerPixel;
     gl.UseProgram(program_[indexed ? 0 : 1]);
-    top = 0;
-    bottom = surface.height;
+    whole = SurfaceRect{0, 0, surface.width, surface.height};
+    rects = &whole;
+    count = 1;
   }
-  top = std::max(top, 0);
-  bottom = std::min(bottom, surface.height);
-  if (top < bottom)
-    gl.TexSubImage2D(GL_TEXTURE_2D, 0, 0, top, surface.width, bottom - top, format,
-                     GL_UNSIGNED_BYTE, surface.row(top));
+  // Rectangles are read out of the surface's rows.
+  gl.PixelStorei(GL_UNPACK_ROW_LENGTH, surface.stride / surface.bytesPerPixel);
+  for (size_t i = 0; i < count; ++i) {
+    const int left = std::max(rects[i].left, 0), right = std::min(rects[i].right, surface.width);
+    const int top = std::max(rects[i].top, 0), bottom = std::min(rects[i].bottom, surface.height);
+    if (left < right && top < bottom)
+      gl.TexSubImage2D(GL_TEXTURE_2D, 0, left, top, right - left, bottom - top, format,
+                       GL_UNSIGNED_BYTE,
+                       surface.row(top) + static_cast<size_t>(left) * surface.bytesPerPixel);
+  }
+  gl.PixelStorei(GL_UNPACK_ROW_LENGTH, 0);
   if (xrgbPalette && indexed) {
     gl.ActiveTexture(GL_TEXTURE1);
     gl.TexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, 256, 1, GL_BGRA, GL_UNSIGNED_BYTE, xrgbPalette);

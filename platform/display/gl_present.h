@@ -4,6 +4,7 @@
 // uploads 1 KiB; drawn rows upload only their band.
 #pragma once
 
+#include <cstddef>
 #include <memory>
 #include <string>
 
@@ -25,10 +26,11 @@ class GlPresenter {
   // The GL_RENDERER string.
   const std::string& renderer() const { return renderer_; }
 
-  // Uploads rows [top, bottom) of the surface (all of it when its size or
+  // Uploads the rectangles of the surface (all of it when its size or
   // format changed), the palette when xrgbPalette is not null, then draws
   // and swaps. False when GL reported an error.
-  bool present(const Surface& surface, int top, int bottom, const uint32_t* xrgbPalette);
+  bool present(const Surface& surface, const SurfaceRect* rects, size_t count,
+               const uint32_t* xrgbPalette);
 
   struct Gl;  // the entry points, looked up at creation
 

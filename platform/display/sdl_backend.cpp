@@ -385,15 +385,10 @@ class SdlBackend final : public DisplayBackend {
     w->lastPresentMs = now;
     const bool first = !w->presented || surface.get() != w->shownSurface || w->sendAll;
     w->presented = true;
-    int top = 0, bottom = 0;
-    SurfaceTakeDirtyRows(*surface, &top, &bottom);
-    if (first) {
-      top = 0;
-      bottom = surface->height;
-    }
+    SurfaceTakeDrawn(*surface, &drawn_);
     LibraryAllocations drawing;
-    const bool ok = w->gl ? presentGl(w, *surface, top, bottom, newPalette || first)
-                          : presentFramebuffer(w, *surface, top, bottom, newPalette);
+    const bool ok = w->gl ? presentGl(w, *surface, first, newPalette || first)
+                          : presentFramebuffer(w, *surface, first || newPalette);
     w->sendAll = !ok;
     if (!ok) return;
     w->exposed = false;
@@ -403,16 +398,41 @@ class SdlBackend final : public DisplayBackend {
     stats.presents++;
   }
 
-  bool presentGl(SdlWindow* w, const Surface& surface, int top, int bottom, bool newPalette) {
-    stats.rowsSent = std::max(0, bottom - top);
-    return w->gl->present(surface, top, bottom, newPalette ? lut_ : nullptr);
+  // What was drawn, as at most kMaxRects rectangles for the display to take
+  // (each a request of its own), or the whole surface.
+  static constexpr int kMaxRects = 16;
+  void drawnRects(const Surface& surface, bool whole) {
+    if (whole) {
+      rects_.assign(1, SurfaceRect{0, 0, surface.width, surface.height});
+      return;
+    }
+    SurfaceDrawnRects(drawn_, surface.width, kMaxRects, &rects_);
+  }
+  void countSent(int limitHeight) {
+    stats.rowsSent = 0;
+    stats.rectsSent.clear();
+    int lastTop = -1;
+    for (SurfaceRect& r : rects_) {
+      r.bottom = std::min(r.bottom, limitHeight);
+      if (r.top >= r.bottom) continue;
+      // The rectangles of one band share its rows.
+      if (r.top != lastTop) stats.rowsSent += r.bottom - r.top;
+      lastTop = r.top;
+      stats.rectsSent.push_back(r);
+    }
   }
 
-  // Converts the rows that changed (all of them after a palette change)
-  // into the window surface and sends those rows; an exposure sends the
-  // whole surface as it stands.
-  bool presentFramebuffer(SdlWindow* w, const Surface& surface, int top, int bottom,
-                          bool newPalette) {
+  bool presentGl(SdlWindow* w, const Surface& surface, bool whole, bool newPalette) {
+    drawnRects(surface, whole);
+    countSent(surface.height);
+    return w->gl->present(surface, rects_.data(), rects_.size(), newPalette ? lut_ : nullptr);
+  }
+
+  // Converts what was drawn (all of it after a palette change) into the
+  // window surface: the drawn tiles of each row, and sends it as a few
+  // rectangles, whose other pixels the window surface still holds as they
+  // were sent last; an exposure sends the whole surface as it stands.
+  bool presentFramebuffer(SdlWindow* w, const Surface& surface, bool everything) {
     SDL_Surface* fb = SDL_GetWindowSurface(w->window);
     if (!fb) return false;
     bool sendAll = w->exposed;
@@ -423,45 +443,63 @@ class SdlBackend final : public DisplayBackend {
       w->framebuffer = fb;
       w->framebufferWidth = fb->w;
       w->framebufferHeight = fb->h;
-      newPalette = sendAll = true;
-    }
-    if (newPalette) {
-      top = 0;
-      bottom = surface.height;
+      everything = sendAll = true;
     }
     const int width = std::min(surface.width, fb->w);
-    bottom = std::min(bottom, fb->h);
-    if (top < bottom) {
+    const int height = std::min(surface.height, fb->h);
+    const bool direct = fb->format->format == SDL_PIXELFORMAT_RGB888 ||
+                        fb->format->format == SDL_PIXELFORMAT_ARGB8888;
+    auto* pixels = static_cast<uint8_t*>(fb->pixels);
+    // Pixels [x0, x1) of row y into the window surface.
+    auto convert = [&](int y, int x0, int x1) {
+      uint8_t* to = pixels + static_cast<size_t>(y) * fb->pitch;
+      if (direct) {
+        ConvertSpan(surface, lut_, y, x0, x1, reinterpret_cast<uint32_t*>(to) + x0);
+        return;
+      }
+      // A visual of another depth (a foreign window's): through 0x00RRGGBB.
+      w->convertedRow.resize(static_cast<size_t>(x1 - x0));
+      ConvertSpan(surface, lut_, y, x0, x1, w->convertedRow.data());
+      SDL_ConvertPixels(x1 - x0, 1, SDL_PIXELFORMAT_RGB888, w->convertedRow.data(), (x1 - x0) * 4,
+                        fb->format->format, to + static_cast<size_t>(x0) * fb->format->BytesPerPixel,
+                        fb->pitch);
+    };
+    const bool any = everything || !drawn_.empty();
+    if (any && width > 0) {
       if (SDL_MUSTLOCK(fb) && SDL_LockSurface(fb) != 0) return false;
-      auto* pixels = static_cast<uint8_t*>(fb->pixels);
-      if (fb->format->format == SDL_PIXELFORMAT_RGB888 ||
-          fb->format->format == SDL_PIXELFORMAT_ARGB8888) {
-        ConvertRows(surface, lut_, top, bottom, width,
-                    reinterpret_cast<uint32_t*>(pixels + static_cast<size_t>(top) * fb->pitch),
-                    fb->pitch / 4);
+      if (everything) {
+        for (int y = 0; y < height; ++y) convert(y, 0, width);
       } else {
-        // A visual of another depth (a foreign window's): through 0x00RRGGBB.
-        w->convertedRow.resize(static_cast<size_t>(width));
-        for (int y = top; y < bottom; ++y) {
-          ConvertRows(surface, lut_, y, y + 1, width, w->convertedRow.data(), width);
-          SDL_ConvertPixels(width, 1, SDL_PIXELFORMAT_RGB888, w->convertedRow.data(), width * 4,
-                            fb->format->format, pixels + static_cast<size_t>(y) * fb->pitch,
-                            fb->pitch);
+        const int shift = drawn_.tileShift;
+        for (int y = drawn_.top; y < std::min(drawn_.bottom, height); ++y) {
+          uint64_t mask = drawn_.tilesOf(y);
+          while (mask != 0) {
+            const int first = __builtin_ctzll(mask);
+            const uint64_t from = mask >> first;
+            const int length = from == ~uint64_t{0} ? 64 - first : __builtin_ctzll(~from);
+            const int64_t x0 = int64_t{first} << shift;
+            const int64_t x1 = std::min<int64_t>(int64_t{first + length} << shift, width);
+            if (x0 < x1) convert(y, static_cast<int>(x0), static_cast<int>(x1));
+            mask = first + length >= 64 ? 0 : mask & (~uint64_t{0} << (first + length));
+          }
         }
       }
       if (SDL_MUSTLOCK(fb)) SDL_UnlockSurface(fb);
     }
-    int sent;
     if (sendAll) {
-      sent = fb->h;
-      if (SDL_UpdateWindowSurface(w->window) != 0) return false;
-    } else {
-      sent = std::max(0, bottom - top);
-      const SDL_Rect band{0, top, fb->w, bottom - top};
-      if (sent > 0 && SDL_UpdateWindowSurfaceRects(w->window, &band, 1) != 0) return false;
+      rects_.assign(1, SurfaceRect{0, 0, fb->w, fb->h});
+      countSent(fb->h);
+      return SDL_UpdateWindowSurface(w->window) == 0;
     }
-    stats.rowsSent = sent;
-    return true;
+    drawnRects(surface, everything);
+    countSent(height);
+    sdlRects_.clear();
+    for (const SurfaceRect& r : stats.rectsSent)
+      sdlRects_.push_back(SDL_Rect{r.left, r.top, std::min(r.right, fb->w) - r.left, r.bottom - r.top});
+    std::erase_if(sdlRects_, [](const SDL_Rect& r) { return r.w <= 0 || r.h <= 0; });
+    if (sdlRects_.empty()) return true;
+    return SDL_UpdateWindowSurfaceRects(w->window, sdlRects_.data(),
+                                        static_cast<int>(sdlRects_.size())) == 0;
   }
 
   // Auto takes the gl path only for an OpenGL that is hardware: without
@@ -604,6 +642,10 @@ class SdlBackend final : public DisplayBackend {
   SdlWindow* held_ = nullptr;  // the window hold_ is for
   uint32_t lut_[256] = {};
   uint64_t lutVersion_ = 0;  // the screen's palette versions start at 1
+  // Scratch of a presentation, kept so that frames allocate nothing.
+  SurfaceDrawn drawn_;
+  std::vector<SurfaceRect> rects_;
+  std::vector<SDL_Rect> sdlRects_;
 };
 
 }  // namespace

@@ -13,6 +13,9 @@
 
 #include <memory>
 #include <string>
+#include <vector>
+
+#include "surface.h"
 
 #include "display/backend.h"
 #include "resource.h"
@@ -30,6 +33,7 @@ struct SdlStats {
   int presents = 0;
   int lutBuilds = 0;
   int rowsSent = 0;      // rows uploaded or sent by the last presentation
+  std::vector<SurfaceRect> rectsSent;  // what the last presentation sent
   std::string path;      // "framebuffer" or "gl", for the last window made
   std::string renderer;  // the GL_RENDERER of the gl path; "" on the framebuffer
 };

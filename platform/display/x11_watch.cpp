@@ -14,6 +14,13 @@ namespace {
 
 ::Display* connection = nullptr;
 std::vector<unsigned long> watched;
+// Watched windows whose backing store we switched off, with the setting to
+// give back when we stop drawing on them.
+struct TakenBackingStore {
+  unsigned long id;
+  int backingStore;
+};
+std::vector<TakenBackingStore> takenBackingStore;
 // Windows that an X error named as bad; read by Poll. The handler runs
 // inside Xlib calls on this thread, so plain statics do.
 std::vector<unsigned long> badWindows;
@@ -75,6 +82,7 @@ void Close() {
     connection = nullptr;
   }
   watched.clear();
+  takenBackingStore.clear();
   badWindows.clear();
   // Leave recordError installed: SDL's connection may still report errors
   // about windows that are gone while it shuts down.
@@ -149,8 +157,25 @@ const char* UnsupportedVisual() {
 
 void Watch(unsigned long id) {
   if (!connection) return;
-  if (std::find(watched.begin(), watched.end(), id) == watched.end()) watched.push_back(id);
-  XSelectInput(connection, static_cast<::Window>(id), StructureNotifyMask);
+  if (std::find(watched.begin(), watched.end(), id) != watched.end()) return;
+  watched.push_back(id);
+  const ::Window window = static_cast<::Window>(id);
+  // Exposures too: what another window uncovers is drawn again.
+  XSelectInput(connection, window, StructureNotifyMask | ExposureMask);
+  // A window with a backing store is redirected to a pixmap of its own,
+  // so the server would copy every frame twice: into that pixmap, then
+  // from it to the screen. The frames are drawn again whenever the window
+  // is exposed, so its backing store is off while we draw on it, and its
+  // owner's setting comes back when we stop.
+  XWindowAttributes attributes{};
+  const int before = errorCount;
+  if (XGetWindowAttributes(connection, window, &attributes) && errorCount == before &&
+      attributes.backing_store != NotUseful) {
+    XSetWindowAttributes change{};
+    change.backing_store = NotUseful;
+    XChangeWindowAttributes(connection, window, CWBackingStore, &change);
+    takenBackingStore.push_back({id, attributes.backing_store});
+  }
   XFlush(connection);
 }
 
@@ -162,6 +187,14 @@ void Unwatch(unsigned long id) {
   // The window may be gone already: its BadWindow must come back now,
   // while our handler takes it, not at some later call.
   XSelectInput(connection, static_cast<::Window>(id), NoEventMask);
+  for (auto taken = takenBackingStore.begin(); taken != takenBackingStore.end(); ++taken) {
+    if (taken->id != id) continue;
+    XSetWindowAttributes change{};
+    change.backing_store = taken->backingStore;
+    XChangeWindowAttributes(connection, static_cast<::Window>(id), CWBackingStore, &change);
+    takenBackingStore.erase(taken);
+    break;
+  }
   XSync(connection, False);
   std::erase(badWindows, id);
 }
@@ -193,6 +226,8 @@ std::vector<Change> Poll() {
       Change& c = changeOf(event.xconfigure.window);
       c.width = event.xconfigure.width;
       c.height = event.xconfigure.height;
+    } else if (event.type == Expose && event.xexpose.count == 0) {
+      changeOf(event.xexpose.window);  // no new size: only drawn again
     }
   }
   for (unsigned long id : badWindows) changeOf(id).destroyed = true;

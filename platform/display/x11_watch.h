@@ -36,14 +36,16 @@ bool HasDirectRendering();
 // map, and SDL's window surface shows nothing there. Null when it can.
 const char* UnsupportedVisual();
 
-// Asks for the structure events (resize, destroy) of a window.
+// Asks for the structure events (resize, destroy) and the exposures of a
+// window we draw on, and switches its backing store off until Unwatch gives
+// its owner's setting back.
 void Watch(unsigned long id);
 void Unwatch(unsigned long id);
 
 struct Change {
   unsigned long id = 0;
   bool destroyed = false;  // destroyed, or an X error said it is gone
-  int width = 0;
+  int width = 0;  // the new size; 0 x 0 for an exposure
   int height = 0;
 };
 // What happened to watched windows since the last call: one change per

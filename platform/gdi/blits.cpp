@@ -68,10 +68,9 @@ BOOL BitBlt(HDC destination, int x, int y, int width, int height, HDC source, in
     from = &copy;
   }
   const int fromBytes = from->bytesPerPixel, toBytes = d.bytesPerPixel;
-  int firstRow = INT32_MAX, endRow = INT32_MIN;
+  SurfacePrepareNotes(d);
   const bool drawn = ForEachClippedSpan(*dst, left, top, right, bottom, [&](int py, int a, int b) {
-    if (py < firstRow) firstRow = py;
-    if (py >= endRow) endRow = py + 1;
+    SurfaceNoteTiles(d, py, SurfaceTilesOf(d, a, b));
     const int sy = static_cast<int>(py + shiftY), sx = static_cast<int>(a + shiftX);
     if (fromBytes == toBytes) {
       std::memcpy(d.row(py) + static_cast<size_t>(a) * toBytes,
@@ -86,6 +85,6 @@ BOOL BitBlt(HDC destination, int x, int y, int width, int height, HDC source, in
         row[px] = static_cast<typename F::Pixel>(Convert(Load(*from, sx + (px - a), sy), fromBytes, toBytes));
     });
   });
-  if (drawn) SurfaceMarkRows(d, firstRow, endRow);
+  if (drawn) SurfaceMarkDrawn(d);
   return TRUE;
 }

@@ -18,12 +18,11 @@ enum class FillOp { Set, Invert, Xor };
 void FillArea(DeviceContext& dc, int64_t left, int64_t top, int64_t right, int64_t bottom,
               FillOp op, uint32_t value) {
   Surface& s = *dc.surface;
-  int firstRow = INT32_MAX, endRow = INT32_MIN;
+  SurfacePrepareNotes(s);
   const bool drawn = WithPixelFormat(s, [&](auto format) {
     using F = decltype(format);
     return ForEachClippedSpan(dc, left, top, right, bottom, [&](int y, int x0, int x1) {
-      if (y < firstRow) firstRow = y;
-      if (y >= endRow) endRow = y + 1;
+      SurfaceNoteTiles(s, y, SurfaceTilesOf(s, x0, x1));
       typename F::Pixel* p = F::Row(s, y) + x0;
       const int n = x1 - x0;
       switch (op) {
@@ -33,7 +32,7 @@ void FillArea(DeviceContext& dc, int64_t left, int64_t top, int64_t right, int64
       }
     });
   });
-  if (drawn) SurfaceMarkRows(s, firstRow, endRow);
+  if (drawn) SurfaceMarkDrawn(s);
 }
 
 }  // namespace
@@ -97,11 +96,13 @@ BOOL SetPixelV(HDC hdc, int x, int y, COLORREF color) {
   const uint32_t value = DeviceColor(*dc, color, s.bytesPerPixel);
   const bool drawn = WithPixelFormat(s, [&](auto format) {
     using F = decltype(format);
-    return ForEachClippedSpan(*dc, x, y, int64_t{x} + 1, int64_t{y} + 1,
-                              [&](int py, int px, int) { F::Row(s, py)[px] = static_cast<typename F::Pixel>(value); });
+    return ForEachClippedSpan(*dc, x, y, int64_t{x} + 1, int64_t{y} + 1, [&](int py, int px, int) {
+      F::Row(s, py)[px] = static_cast<typename F::Pixel>(value);
+      SurfaceNoteSpan(s, py, px, px + 1);
+    });
   });
   if (!drawn) return FALSE;
-  SurfaceMarkRows(s, y, y + 1);
+  SurfaceMarkDrawn(s);
   return TRUE;
 }
 

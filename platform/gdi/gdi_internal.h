@@ -162,43 +162,108 @@ inline RECT ClipBounds(const DeviceContext& dc) {
 // The first band of a region whose rows reach below row y.
 const RegionBand* FirstBandBelow(const RegionData& region, int64_t y);
 
+// Clipping for one drawing call: the surface's bounds and the spans of the
+// clip region, worked out once for the call. Row follows the region's
+// bands from row to row, so a call that visits rows in order (a fill, a
+// stroke) finds each row's band without a search.
+class SpanClipper {
+ public:
+  explicit SpanClipper(const DeviceContext& dc)
+      : bounds_(ClipBounds(dc)), region_(dc.clip.get()) {
+    if (region_ != nullptr) {
+      band_ = region_->bands.data();
+      end_ = band_ + region_->bands.size();
+    }
+  }
+
+  // Calls span(y, x0, x1) for the pixels of [x0, x1) of row y that may be
+  // drawn; true when any were.
+  template <class SpanFn>
+  bool Row(int64_t y, int64_t x0, int64_t x1, SpanFn&& span) {
+    if (y < bounds_.top || y >= bounds_.bottom) return false;
+    if (x0 < bounds_.left) x0 = bounds_.left;
+    if (x1 > bounds_.right) x1 = bounds_.right;
+    if (x0 >= x1) return false;
+    if (region_ == nullptr) {
+      span(static_cast<int>(y), static_cast<int>(x0), static_cast<int>(x1));
+      return true;
+    }
+    const RegionBand* band = BandOf(y);
+    if (band == nullptr) return false;
+    return BandSpans(y, y + 1, x0, x1, *band, span);
+  }
+
+  // Calls span(y, x0, x1) for each row of the rectangle [left, right) x
+  // [top, bottom) that may be drawn; true when any span was visited.
+  template <class SpanFn>
+  bool Rect(int64_t left, int64_t top, int64_t right, int64_t bottom, SpanFn&& span) {
+    const RECT& b = bounds_;
+    if (left < b.left) left = b.left;
+    if (top < b.top) top = b.top;
+    if (right > b.right) right = b.right;
+    if (bottom > b.bottom) bottom = b.bottom;
+    if (left >= right || top >= bottom) return false;
+    if (region_ == nullptr) {
+      for (int64_t y = top; y < bottom; ++y)
+        span(static_cast<int>(y), static_cast<int>(left), static_cast<int>(right));
+      return true;
+    }
+    bool any = false;
+    for (const RegionBand* band = FirstBandBelow(*region_, top); band != end_ && band->top < bottom;
+         ++band)
+      any |= BandSpans(band->top > top ? band->top : top, band->bottom < bottom ? band->bottom : bottom,
+                       left, right, *band, span);
+    return any;
+  }
+
+ private:
+  // The band that holds row y, or null when the region has none there.
+  const RegionBand* BandOf(int64_t y) {
+    if (band_ == end_ || y < band_->top || (band_ + 1 != end_ && y >= (band_ + 1)->bottom))
+      band_ = FirstBandBelow(*region_, y);
+    else if (y >= band_->bottom)
+      ++band_;  // the next row's band
+    if (band_ == end_ || y < band_->top) return nullptr;
+    return band_;
+  }
+
+  // The band's spans within [x0, x1), over rows [y0, y1).
+  template <class SpanFn>
+  bool BandSpans(int64_t y0, int64_t y1, int64_t x0, int64_t x1, const RegionBand& band,
+                 SpanFn& span) {
+    const std::span<const int32_t> xs = gdi::BandSpans(*region_, band);
+    // The spans are sorted: only those that reach past x0 and start
+    // before x1 are visited.
+    size_t first = 0;
+    while (first + 1 < xs.size() && xs[first + 1] <= x0) first += 2;
+    bool any = false;
+    for (int64_t y = y0; y < y1; ++y) {
+      for (size_t i = first; i + 1 < xs.size() && xs[i] < x1; i += 2) {
+        const int64_t a = xs[i] > x0 ? xs[i] : x0;
+        const int64_t b = xs[i + 1] < x1 ? xs[i + 1] : x1;
+        if (a >= b) continue;
+        any = true;
+        span(static_cast<int>(y), static_cast<int>(a), static_cast<int>(b));
+      }
+    }
+    return any;
+  }
+
+  RECT bounds_;
+  const RegionData* region_;
+  const RegionBand* band_ = nullptr;
+  const RegionBand* end_ = nullptr;
+};
+
 // Calls span(y, x0, x1) for each row of the rectangle [left, right) x
 // [top, bottom) that the context may draw on: the surface's bounds and the
-// spans of the clip region. Every drawing call clips here, and only here.
-// Returns true when any span was visited.
+// spans of the clip region. Every drawing call clips here (or through a
+// SpanClipper of its own), and only here. Returns true when any span was
+// visited.
 template <class SpanFn>
 bool ForEachClippedSpan(const DeviceContext& dc, int64_t left, int64_t top, int64_t right,
                         int64_t bottom, SpanFn&& span) {
-  const RECT b = ClipBounds(dc);
-  if (left < b.left) left = b.left;
-  if (top < b.top) top = b.top;
-  if (right > b.right) right = b.right;
-  if (bottom > b.bottom) bottom = b.bottom;
-  if (left >= right || top >= bottom) return false;
-  if (dc.clip == nullptr) {
-    for (int64_t y = top; y < bottom; ++y)
-      span(static_cast<int>(y), static_cast<int>(left), static_cast<int>(right));
-    return true;
-  }
-  bool any = false;
-  const RegionData& region = *dc.clip;
-  const RegionBand* end = region.bands.data() + region.bands.size();
-  for (const RegionBand* band = FirstBandBelow(region, top); band != end && band->top < bottom;
-       ++band) {
-    const int64_t y0 = band->top > top ? band->top : top;
-    const int64_t y1 = band->bottom < bottom ? band->bottom : bottom;
-    const std::span<const int32_t> xs = BandSpans(region, *band);
-    for (int64_t y = y0; y < y1; ++y) {
-      for (size_t i = 0; i + 1 < xs.size(); i += 2) {
-        const int64_t x0 = xs[i] > left ? xs[i] : left;
-        const int64_t x1 = xs[i + 1] < right ? xs[i + 1] : right;
-        if (x0 >= x1) continue;
-        any = true;
-        span(static_cast<int>(y), static_cast<int>(x0), static_cast<int>(x1));
-      }
-    }
-  }
-  return any;
+  return SpanClipper(dc).Rect(left, top, right, bottom, span);
 }
 
 }  // namespace sub::gdi

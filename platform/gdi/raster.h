@@ -22,27 +22,39 @@ inline __int128 FloorDiv(__int128 a, __int128 b) {
 }
 inline __int128 CeilDiv(__int128 a, __int128 b) { return -FloorDiv(-a, b); }
 
-// Fills spans of one row in one device value, through the context's clip.
+// Fills spans of one row in one device value, through the context's clip,
+// and notes on the surface what it fills.
 template <class F>
 struct Painter {
   DeviceContext& dc;
   typename F::Pixel value;
   bool drawn = false;
-  int top = INT32_MAX;  // rows drawn: [top, bottom)
-  int bottom = INT32_MIN;
+  SpanClipper clipper;
+  // The tiles of the row painted last, noted on the surface when the
+  // painter moves to another row or finishes.
+  int noteRow = -1;
+  uint64_t noteTiles = 0;
 
   Painter(DeviceContext& context, uint32_t deviceValue)
-      : dc(context), value(static_cast<typename F::Pixel>(deviceValue)) {}
+      : dc(context), value(static_cast<typename F::Pixel>(deviceValue)), clipper(context) {
+    SurfacePrepareNotes(*dc.surface);
+  }
 
   void Span(int64_t y, int64_t x0, int64_t x1) {
     Surface& s = *dc.surface;
-    const bool any = ForEachClippedSpan(dc, x0, y, x1, y + 1, [&](int row, int a, int b) {
+    drawn |= clipper.Row(y, x0, x1, [&](int row, int a, int b) {
       F::Fill(F::Row(s, row) + a, b - a, value);
+      if (row != noteRow) {
+        Note();
+        noteRow = row;
+      }
+      noteTiles |= SurfaceTilesOf(s, a, b);
     });
-    if (!any) return;
-    drawn = true;
-    if (y < top) top = static_cast<int>(y);
-    if (y >= bottom) bottom = static_cast<int>(y) + 1;
+  }
+  void Note() {
+    if (noteRow >= 0) SurfaceNoteTiles(*dc.surface, noteRow, noteTiles);
+    noteRow = -1;
+    noteTiles = 0;
   }
 };
 
@@ -52,11 +64,12 @@ template <class Fn>
 void Paint(DeviceContext& dc, COLORREF color, Fn&& fn) {
   Surface& s = *dc.surface;
   const uint32_t value = DeviceColor(dc, color, s.bytesPerPixel);
-  // Only the rows drawn are marked, so a presentation sends only those.
+  // Only the spans drawn are noted, so a presentation sends only those.
   WithPixelFormat(s, [&](auto format) {
     Painter<decltype(format)> painter(dc, value);
     fn(painter);
-    if (painter.drawn) SurfaceMarkRows(s, painter.top, painter.bottom);
+    painter.Note();
+    if (painter.drawn) SurfaceMarkDrawn(s);
   });
 }
 
@@ -140,14 +153,18 @@ template <class SpanFn>
 void PolygonSpans(const Point64* points, size_t count, int mode, int64_t top, int64_t bottom,
                   SpanFn&& span) {
   if (count < 3) return;
-  // Each edge that is not horizontal, from its upper end; while a row is
-  // in its range it keeps its crossing as q = ceil(n / d) and the
-  // remainder r = q d - n in [0, d), stepped row by row without division.
+  // Each edge that is not horizontal, from its upper end.
   struct Edge {
     int64_t upperY, lowerY;
     int64_t x0, y0, dx, d;  // upper end, run and rise
     int direction;
-    int64_t q, r, stepQ, stepR;
+  };
+  // An edge while a row is in its range: its crossing as q = ceil(n / d)
+  // and the remainder r = q d - n in [0, d), stepped row by row without
+  // division. Kept by value in one array, in the order of q.
+  struct Active {
+    int64_t q, r, stepQ, stepR, d, lowerY;
+    int direction;
   };
   std::vector<Edge> edges;
   edges.reserve(count);
@@ -176,50 +193,67 @@ void PolygonSpans(const Point64* points, size_t count, int mode, int64_t top, in
   if (top >= bottom) return;
   std::sort(edges.begin(), edges.end(),
             [](const Edge& l, const Edge& r) { return l.upperY < r.upperY; });
-  std::vector<Edge*> active;
+  std::vector<Active> active;
+  active.reserve(edges.size());
   size_t next = 0;
   for (int64_t y = top; y < bottom; ++y) {
-    // Edges that start on this row (or above the first row) join; edges
-    // that end here leave.
+    // Edges that start on this row (or above the first row) join; the
+    // edges that ended were dropped when the last row stepped.
+    bool joined = false;
     while (next < edges.size() && edges[next].upperY <= y) {
-      Edge& e = edges[next++];
+      const Edge& e = edges[next++];
       if (e.lowerY <= y) continue;
       // x at row y: x0 + (y - y0) dx / d, taken as its ceiling.
       const __int128 n = __int128{e.x0} * e.d + __int128{y - e.y0} * e.dx;
       const __int128 q = CeilDiv(n, e.d);
-      e.q = static_cast<int64_t>(q);
-      e.r = static_cast<int64_t>(q * e.d - n);
-      e.stepQ = static_cast<int64_t>(FloorDiv(e.dx, e.d));
-      e.stepR = e.dx - e.stepQ * e.d;
-      active.push_back(&e);
+      const int64_t stepQ = static_cast<int64_t>(FloorDiv(e.dx, e.d));
+      active.push_back(Active{static_cast<int64_t>(q), static_cast<int64_t>(q * e.d - n), stepQ,
+                              e.dx - stepQ * e.d, e.d, e.lowerY, e.direction});
+      joined = true;
     }
-    active.erase(std::remove_if(active.begin(), active.end(), [y](const Edge* e) { return e->lowerY <= y; }),
-                 active.end());
     // The active edges stay sorted by their crossing from row to row, so
-    // an insertion sort has little to move.
-    for (size_t i = 1; i < active.size(); ++i) {
-      Edge* e = active[i];
-      size_t j = i;
-      for (; j > 0 && active[j - 1]->q > e->q; --j) active[j] = active[j - 1];
-      active[j] = e;
-    }
-    int winding = 0;
-    for (size_t i = 0; i < active.size(); ++i) {
-      Edge& e = *active[i];
-      winding += e.direction;
-      const bool inside = mode == WINDING ? winding != 0 : (i % 2) == 0;
-      if (inside && i + 1 < active.size() && e.q < active[i + 1]->q) span(y, e.q, active[i + 1]->q);
-    }
-    for (Edge* e : active) {
-      // n grows by dx = stepQ d + stepR: q by stepQ, and by one more when
-      // the remainder runs out.
-      e->q += e->stepQ;
-      e->r -= e->stepR;
-      if (e->r < 0) {
-        e->r += e->d;
-        ++e->q;
+    // an insertion sort has little to move; it runs only when two edges
+    // crossed or one joined.
+    const size_t n = active.size();
+    Active* a = active.data();
+    bool sorted = !joined;
+    for (size_t i = 1; sorted && i < n; ++i) sorted = a[i - 1].q <= a[i].q;
+    if (!sorted) {
+      for (size_t i = 1; i < n; ++i) {
+        if (a[i - 1].q <= a[i].q) continue;
+        const Active e = a[i];
+        size_t j = i;
+        for (; j > 0 && a[j - 1].q > e.q; --j) a[j] = a[j - 1];
+        a[j] = e;
       }
     }
+    // Spans: ALTERNATE from each even edge to the next; WINDING wherever
+    // the edges to the left do not cancel out.
+    if (mode == WINDING) {
+      int winding = 0;
+      for (size_t i = 0; i + 1 < n; ++i) {
+        winding += a[i].direction;
+        if (winding != 0 && a[i].q < a[i + 1].q) span(y, a[i].q, a[i + 1].q);
+      }
+    } else {
+      for (size_t i = 0; i + 1 < n; i += 2)
+        if (a[i].q < a[i + 1].q) span(y, a[i].q, a[i + 1].q);
+    }
+    // On to the next row: n grows by dx = stepQ d + stepR, so q by stepQ,
+    // and by one more when the remainder runs out; edges that end there
+    // leave, the others keep their order.
+    size_t kept = 0;
+    for (size_t i = 0; i < n; ++i) {
+      Active e = a[i];
+      if (e.lowerY <= y + 1) continue;
+      // Without a branch: which way it goes is as good as random.
+      e.r -= e.stepR;
+      const int64_t borrow = e.r >> 63;  // -1 when the remainder ran out
+      e.r += borrow & e.d;
+      e.q += e.stepQ - borrow;
+      a[kept++] = e;
+    }
+    active.resize(kept);
   }
 }
 

@@ -10,6 +10,7 @@
 #include "effects/bezier/bezier.h"
 #include "substitute.h"
 #include "tests/bezier/bezier_setup.h"
+#include "tests/support/golden_picture.h"
 
 namespace {
 
@@ -237,15 +238,13 @@ namespace {
 // 160 x 120, with Trail Length 5 so that the tail has erased for a while.
 // The 32-bit build draws with PolyBezier, the 16-bit one with its own lines
 // and its own turning precision: their pictures differ.
-TEST_F(BezierDrawing, GoldenPicture) {
+TEST_F(BezierDrawing, SixtyStepsWithAnErasingTailMatchTheGoldenPicture) {
   Start({.width = 160, .height = 120, .curves = 3, .symmetry = 5, .tail = 5, .penWidth = 3}, 2024);
   for (int i = 0; i < 60; i++) EffectStep();
-  uint32_t hash = 2166136261u;
-  for (int index : CanvasIndices()) hash = (hash ^ static_cast<uint32_t>(index)) * 16777619u;
 #if VARIANT_SAVER16
-  EXPECT_EQ(hash, 2480331352u);
+  EXPECT_TRUE(PictureMatchesGolden(saverWindow, 2480331352u));
 #else
-  EXPECT_EQ(hash, 3199440184u);
+  EXPECT_TRUE(PictureMatchesGolden(saverWindow, 3199440184u));
 #endif
 }
 

@@ -1,7 +1,8 @@
 // The Bezier hooks driven directly on a window of the substitute: the draws
 // of a picture's start and their order, the bouncing points, the turning of
-// points, the pen's colour sweep, the tail's start and its path, the end of
-// a picture and of a run; and the curve rasteriser's points.
+// points, the pen's colour sweep, the palette's pace, the tail's start and
+// its path, the end of a picture and of a run; and the curve rasteriser's
+// points and precision.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -12,7 +13,29 @@
 #include "effects/bezier/bezier.h"
 #include "substitute.h"
 #include "tests/bezier/bezier_setup.h"
+#include "effects/bezier/bezier_raster.h"
 #include "tests/support/effect_run.h"
+#include "tests/support/palette_pace.h"
+
+// Drawing takes time: while curveMs is not 0, every curve drawn (with
+// PolyBezier in the 32-bit build; in the 16-bit one by the rasteriser, which
+// begins every curve with MoveTo) moves the virtual clock on by curveMs
+// before the effect goes on. The linker routes the program's calls of both
+// through here (tests/CMakeLists.txt).
+static DWORD curveMs = 0;
+
+extern "C" {
+BOOL __real_PolyBezier(HDC, const POINT*, DWORD);
+DWORD __real_MoveTo(HDC, int, int);
+BOOL __wrap_PolyBezier(HDC dc, const POINT* points, DWORD count) {
+  if (curveMs != 0) SubAdvanceTick(curveMs);
+  return __real_PolyBezier(dc, points, count);
+}
+DWORD __wrap_MoveTo(HDC dc, int x, int y) {
+  if (curveMs != 0) SubAdvanceTick(curveMs);
+  return __real_MoveTo(dc, x, y);
+}
+}
 
 namespace {
 
@@ -280,6 +303,43 @@ TEST(RotatePoint, TurnsAboutTheOriginAndTruncatesTowardZero) {
 
 // ---- Steps ----------------------------------------------------------------------
 
+TEST_F(BezierTest, PaletteTicksAfterEveryCurveOfEveryCopy) {
+  // Each curve takes a while to draw, and a tick of the picture's period
+  // (30..49 ms) follows every curve of every turned copy: the palette steps
+  // at the first of those ticks past each period. A Ramp scheme shows each
+  // step as a turn of one entry.
+  struct Case {
+    int curves, symmetry;  // (curves + 1) / 2 curves per copy
+    DWORD curveMs;
+    int steps;
+  } cases[] = {{3, 5, 50, 10}, {1, 1, 50, 60}, {5, 3, 20, 30}, {20, 2, 7, 40}, {2, 32, 3, 4}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.curves) + " curves, " + std::to_string(c.symmetry) +
+                 " copies, " + std::to_string(c.curveMs) + " ms a curve");
+    bezierEngine = BezierEngine{};
+    SubSetTick(kStart);
+    Start({160, 120, c.curves, c.symmetry, 100, 2, 1000, PAL_MODE_RAMP, 0}, 70 + c.curves);
+    const PaletteAnimator* animator = bezierEngine.animator;
+    ASSERT_EQ(animator->rotating, 1);
+    const uint32_t period = static_cast<uint32_t>(bezierEngine.tickPeriodMs);
+    ASSERT_GE(period, 30u);
+    ASSERT_LE(period, 49u);
+    const RampTables atStart = TablesOf(animator);
+    std::vector<uint32_t> ticks;  // one after each curve
+    const int perStep = c.symmetry * ((c.curves + 1) / 2);
+    for (int k = 1; k <= c.steps * perStep; k++) ticks.push_back(kStart + k * c.curveMs);
+    const int expected = StepsOfTicks(animator->nextTickTime, period, ticks);
+    curveMs = c.curveMs;
+    Steps(c.steps);
+    curveMs = 0;
+    ASSERT_EQ(GetTickCount(), ticks.back());
+    ASSERT_GT(expected, 1);
+    ASSERT_LT(expected, PAL_ENTRY_COUNT);
+    EXPECT_EQ(TurnShown(atStart), expected);
+    End();
+  }
+}
+
 TEST_F(BezierTest, PenColourSweepsUpAndDownOneIndexPerStep) {
   Start({.width = 40, .height = 30, .penWidth = 0});
   std::vector<int> colours;
@@ -394,6 +454,52 @@ TEST(BezierRasteriser, InterpolationGivesThe25PointsOfTheCubicWithExactEnds) {
     EXPECT_EQ(ends[1][0].x, p[3].x);
     EXPECT_EQ(ends[1][0].y, p[3].y);
   }
+}
+
+TEST(BezierRasteriser, EachInterpolationIsFormedInExtendedPrecisionAndStoredAsAFloat) {
+  // Every value of the construction is (1/24 as a float) x (a x P + b x Q)
+  // formed in extended precision and rounded to a float once; formed in
+  // single precision it would land on a neighbouring float now and then.
+  const BezierControlPoint curves[][4] = {
+      {{10, 20}, {200, -40}, {-150, 300}, {90, 75}},
+      {{-5, -9}, {-300, 1000}, {1919, -1079}, {-3, -77}},
+      {{-32768, 32767}, {32767, -32768}, {12345, 54}, {-1, 1}},
+      {{333, 777}, {-1001, 4097}, {8191, -3}, {65, 129}},
+  };
+  int telling = 0;  // values that single precision would round otherwise
+  for (const auto& p : curves) {
+    SCOPED_TRACE(std::to_string(p[0].x) + "," + std::to_string(p[0].y));
+    for (int j = 0; j <= BEZIER_STEPS; j++) {
+      const float a = static_cast<float>(24 - j), b = static_cast<float>(j);
+      float ex[4], ey[4], fx[4], fy[4];
+      for (int k = 0; k < 4; k++) {
+        ex[k] = fx[k] = static_cast<float>(p[k].x);
+        ey[k] = fy[k] = static_cast<float>(p[k].y);
+      }
+      const long double scale = 0.041666668f;
+      for (int m = 3; m >= 1; m--) {
+        for (int k = 0; k < m; k++) {
+          ex[k] = static_cast<float>(scale * (static_cast<long double>(a) * ex[k] +
+                                              static_cast<long double>(b) * ex[k + 1]));
+          ey[k] = static_cast<float>(scale * (static_cast<long double>(a) * ey[k] +
+                                              static_cast<long double>(b) * ey[k + 1]));
+          volatile float sx = a * fx[k], tx = b * fx[k + 1], ux = sx + tx;
+          volatile float sy = a * fy[k], ty = b * fy[k + 1], uy = sy + ty;
+          fx[k] = 0.041666668f * ux;
+          fy[k] = 0.041666668f * uy;
+          telling += (fx[k] != ex[k]) + (fy[k] != ey[k]);
+          fx[k] = ex[k];  // go on from the same values
+          fy[k] = ey[k];
+        }
+      }
+      BezierFloatPoint buffer[4];
+      for (int k = 0; k < 4; k++) buffer[k] = {static_cast<float>(p[k].x), static_cast<float>(p[k].y)};
+      BezierInterpolate(buffer, a, b, 3);
+      ASSERT_EQ(buffer[0].x, ex[0]) << "j " << j;
+      ASSERT_EQ(buffer[0].y, ey[0]) << "j " << j;
+    }
+  }
+  EXPECT_GT(telling, 10);
 }
 
 TEST(BezierRasteriser, InterpolationOfALineIsTheWeightedMeanInSinglePrecision) {

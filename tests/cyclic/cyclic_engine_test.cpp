@@ -1,8 +1,9 @@
 // The Cyclic hooks driven directly on a window of the substitute, on the
-// virtual clock: the starting phases, the draws of a new figure in their
-// order, lifetimes and speeds per Spasticity, the colour sweep, when the
-// eraser starts and what it follows, the pulsing pen, the end of a figure,
-// arrays that cannot be had, and a clean end.
+// virtual clock: the starting phases, the points' motion over many moves,
+// the draws of a new figure in their order, lifetimes and speeds per
+// Spasticity, the colour sweep, when the eraser starts and what it follows,
+// the pulsing pen, the palette's pace, the end of a figure, arrays that
+// cannot be had, and a clean end.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -16,6 +17,7 @@
 #include "substitute.h"
 #include "tests/cyclic/cyclic_setup.h"
 #include "tests/support/effect_run.h"
+#include "tests/support/palette_pace.h"
 
 namespace {
 
@@ -135,6 +137,108 @@ TEST_F(CyclicTest, FormulasGiveTheirAmplitudesAndArguments) {
     CyclicFormula(c.number, &array, 2.0f, &m, &g);
     EXPECT_EQ(m, static_cast<float>(c.m)) << c.number;
     EXPECT_EQ(g, static_cast<float>(c.g)) << c.number;
+  }
+}
+
+// ---- Motion over many moves ----------------------------------------------------
+
+// One point set moved as the figure describes it, independently of the
+// engine: the eight formulas on the set's angles and wobble, the point's
+// phase and the half window width A as the amplitude of both axes; after
+// the positions the angles turn, the wobble is the sine of the new third
+// angle and every phase drifts by sin(new a0 + new a1) x 0.01.
+struct CyclicModel {
+  int formulaX, formulaY;
+  float speed0, speed1, speed2;
+  int centreX, centreY;
+  float A;
+  float a0 = 0, a1 = 0, a2 = 0, s = 0;
+  std::vector<float> phase;
+  std::vector<int> x, y;
+
+  CyclicModel(int n, int fx, int fy, float v0, float v1, float v2, int width, int height)
+      : formulaX(fx), formulaY(fy), speed0(v0), speed1(v1), speed2(v2), centreX(width / 2),
+        centreY(height / 2), A(static_cast<float>(width / 2)), phase(n), x(n), y(n) {
+    const float step = 6.283184f / static_cast<float>(n);
+    float p = 0;
+    for (int i = n - 1; i >= 0; i--) {
+      phase[i] = p;
+      p = p + step;
+    }
+  }
+
+  // m and g of formula f, each stored as a float.
+  void Formula(int f, float r, float* m, float* g) const {
+    const double dA = A, dr = r;
+    double mm = 0, gg = 0;
+    switch (f) {
+      case 1: mm = std::sin(double{a0}) * dA; gg = std::cos(double{a1}) * dr; break;
+      case 2: mm = std::sin(double{a0}) * dA; gg = std::sin(double{a0 + a1}) * dr; break;
+      case 3: mm = std::sin(double{a0 + a1}) * dA; gg = std::sin(double{a1}) * dr; break;
+      case 4: mm = std::sin(double{a0 + s}) * dA; gg = std::sin(double{a1 + s}) * dr; break;
+      case 5: mm = std::sin(double{a0}) * dA; gg = std::sin(std::cos(double{a1}) + s) * dr; break;
+      case 6: mm = std::sin(std::cos(double{a0}) + s) * dA; gg = std::sin(double{a0}) * dr; break;
+      case 7: mm = std::sin(double{s}) * dA; gg = std::sin(s + std::sin(double{s})) * dr; break;
+      default: mm = std::sin(double{a1 + s}) * dA; gg = std::sin(double{s}) * dr; break;
+    }
+    *m = static_cast<float>(mm);
+    *g = static_cast<float>(gg);
+  }
+
+  void Move() {
+    float m, g;
+    for (size_t i = 0; i < phase.size(); i++) {
+      Formula(formulaX, phase[i], &m, &g);
+      x[i] = static_cast<int16_t>(centreX + static_cast<int>(std::sin(double{g}) * m));
+      Formula(formulaY, phase[i], &m, &g);
+      y[i] = static_cast<int16_t>(centreY + static_cast<int>(std::cos(double{g}) * m));
+    }
+    a0 += speed0;
+    a1 += speed1;
+    a2 += speed2;
+    s = static_cast<float>(std::sin(double{a2}));
+    const float drift = static_cast<float>(std::sin(double{a0 + a1}) * double{0.01f});
+    for (float& p : phase) p += drift;
+  }
+};
+
+TEST_F(CyclicTest, PointsFollowTheirFormulasOverManyMoves) {
+  // Every formula on each axis, on a window wider than high (the amplitude
+  // of y is half the width too), for 300 moves: after every step each
+  // point stands where the formulas put it and remembers where it stood.
+  struct Case {
+    int formulaX, formulaY, points, spasticity;
+    unsigned seed;
+  } cases[] = {{1, 8, 5, 45, 1}, {2, 7, 3, 40, 2}, {3, 6, 4, 50, 3}, {4, 5, 6, 35, 4},
+               {5, 4, 2, 48, 5}, {6, 3, 5, 42, 6}, {7, 2, 4, 50, 7}, {8, 1, 3, 30, 8}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE("formulas " + std::to_string(c.formulaX) + ", " + std::to_string(c.formulaY));
+    cyclicEngine = CyclicEngine{};
+    Open({160, 90, c.points, c.spasticity, 100, 1}, c.seed);
+    CyclicEngine& e = cyclicEngine;
+    CyclicModel model(c.points, c.formulaX, c.formulaY, e.angleSpeed0, e.angleSpeed1,
+                      e.angleSpeed2, 160, 90);
+    model.Move();  // the start's unseen first move
+    e.formulaX = static_cast<int16_t>(c.formulaX);
+    e.formulaY = static_cast<int16_t>(c.formulaY);
+    std::vector<int> lastX = model.x, lastY = model.y;
+    for (int t = 1; t <= 300; t++) {
+      EffectStep();
+      model.Move();
+      for (int i = 0; i < c.points; i++) {
+        const CyclicPoint& p = e.head->points[i];
+        ASSERT_EQ(p.x, model.x[i]) << "point " << i << ", step " << t;
+        ASSERT_EQ(p.y, model.y[i]) << "point " << i << ", step " << t;
+        if (t > 1) {
+          ASSERT_EQ(p.oldX, lastX[i]) << "point " << i << ", step " << t;
+          ASSERT_EQ(p.oldY, lastY[i]) << "point " << i << ", step " << t;
+        }
+        ASSERT_EQ(p.phase, model.phase[i]) << "point " << i << ", step " << t;
+      }
+      lastX = model.x;
+      lastY = model.y;
+    }
+    End();
   }
 }
 
@@ -351,6 +455,46 @@ TEST_F(CyclicTest, ArraysThatCannotBeHadDrawNothingAndEndCleanly) {
     EXPECT_EQ(SubLiveMemoryBlocks(), blocks);
     Steps(20);
     for (int index : CanvasIndices()) ASSERT_EQ(index, kBlack);
+    End();
+  }
+}
+
+// ---- The palette's pace --------------------------------------------------------
+
+TEST_F(CyclicTest, PaletteStepsOncePerTickPeriodHoweverOftenTheStepsCome) {
+  // Every point's segments end with a tick of the figure's period (30..49
+  // ms), so the palette steps at the first tick past each period, at its
+  // own pace whatever the step rate. A Ramp scheme shows each step as a
+  // turn of one entry.
+  struct Case {
+    int points, tailLength, mirrored;
+    DWORD stepMs;  // between two steps
+    int steps;
+  } cases[] = {{4, 100, 0, 1, 400}, {1, 1, 1, 3, 200}, {7, 2, 0, 13, 60}, {3, 100, 1, 50, 40}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.points) + " points, a step every " + std::to_string(c.stepMs) +
+                 " ms");
+    cyclicEngine = CyclicEngine{};
+    SubSetTick(kStart);
+    Open({96, 64, c.points, 30, c.tailLength, 2, 1000, PAL_MODE_RAMP, 0}, 40 + c.points);
+    cyclicEngine.mirrored = static_cast<int16_t>(c.mirrored);
+    const PaletteAnimator* animator = cyclicEngine.animator;
+    ASSERT_NE(animator, nullptr);
+    ASSERT_EQ(animator->rotating, 1);
+    const uint32_t period = static_cast<uint32_t>(cyclicEngine.tickPeriod);
+    ASSERT_GE(period, 30u);
+    ASSERT_LE(period, 49u);
+    const RampTables atStart = TablesOf(animator);
+    const uint32_t nextTick = animator->nextTickTime;
+    std::vector<uint32_t> ticks;
+    for (int t = 1; t <= c.steps; t++) {
+      ticks.push_back(kStart + t * c.stepMs);
+      StepAt(ticks.back());
+    }
+    const int expected = StepsOfTicks(nextTick, period, ticks);
+    ASSERT_GT(expected, 1);
+    ASSERT_LT(expected, PAL_ENTRY_COUNT);
+    EXPECT_EQ(TurnShown(atStart), expected);
     End();
   }
 }

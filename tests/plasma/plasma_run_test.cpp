@@ -235,14 +235,12 @@ TEST_F(PlasmaRun, FirstImageDrawsTheAnimatorsFlagBeforeTheRoughness) {
   EXPECT_LE(plasmaEngine.roughnessFactor, 3.95f + 1e-6f);
 }
 
-TEST_F(PlasmaRun, SameSeedGivesTheSamePictureInBothBuilds) {
+TEST_F(PlasmaRun, FirstPictureMatchesItsGoldenInBothBuilds) {
   // The 16-bit build runs this suite too; both must hold this picture.
   Open({64, 48}, 2024);
   DWORD tick = kStart;
   while (plasmaEngine.firstImageShown == 0) StepAt(tick++);
-  uint32_t hash = 2166136261u;
-  for (int index : CanvasIndices()) hash = (hash ^ static_cast<uint32_t>(index)) * 16777619u;
-  EXPECT_TRUE(PictureMatchesGolden(saverWindow, hash, 3236831866u));
+  EXPECT_TRUE(PictureMatchesGolden(saverWindow, 3236831866u));
 }
 
 // The image block (1) or the bitmap block (2) after the animator's blocks

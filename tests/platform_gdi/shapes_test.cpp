@@ -81,6 +81,52 @@ TEST_F(ShapeCase, PolygonsByBothFillModesWithAndWithoutOutline) {
   }
 }
 
+// Random polygons, crossing themselves and reaching off the canvas, by both
+// fill modes, without a clip and through clip regions of many bands (an
+// ellipse, and an ellipse with a rectangular hole): every pixel against the
+// model of the fill rule, cut to the pixels the clip lets a fill reach.
+TEST_F(ShapeCase, RandomPolygonsThroughClipRegionsMatchTheFillRule) {
+  Reopen(48, 40);
+  uint32_t state = 2024;
+  auto next = [&](int n) {
+    state = state * 214013u + 2531011u;
+    return static_cast<int>((state >> 16) & 0x7FFF) % n;
+  };
+  HRGN ellipse = CreateEllipticRgn(3, 2, 45, 37);
+  HRGN holed = CreateEllipticRgn(3, 2, 45, 37);
+  HRGN hole = CreateRectRgn(15, 12, 30, 22);
+  ASSERT_EQ(CombineRgn(holed, holed, hole, RGN_DIFF), COMPLEXREGION);
+  for (HRGN clip : {static_cast<HRGN>(nullptr), ellipse, holed}) {
+    // The pixels the clip lets a fill reach, by a fill of the whole canvas.
+    SelectClipRgn(dc, clip);
+    FillIndices(0);
+    ASSERT_TRUE(PatBlt(dc, 0, 0, 48, 40, WHITENESS));
+    const std::vector<uint8_t> reach = surface->pixels;
+    for (int round = 0; round < 60; ++round) {
+      std::vector<POINT> points(static_cast<size_t>(3 + next(20)));
+      for (POINT& p : points) p = POINT{next(70) - 11, next(62) - 11};
+      const int mode = round % 2 == 0 ? ALTERNATE : WINDING;
+      SCOPED_TRACE(testing::Message() << "round " << round << (clip ? ", clipped" : ""));
+      SetPolyFillMode(dc, mode);
+      Pattern();
+      WithPenAndBrush(-1, true, [&] {
+        ASSERT_TRUE(Polygon(dc, points.data(), static_cast<int>(points.size())));
+      });
+      ExpectPixels([&](int x, int y) {
+        const bool reached = reach[static_cast<size_t>(y) * 48 + x] != 0;
+        // The background pattern wraps at 256 on a canvas this size.
+        return reached && InPolygon(x, y, points, mode) ? kBrush : Background(x, y) % 256;
+      });
+      if (HasFatalFailure()) break;
+    }
+  }
+  SelectClipRgn(dc, nullptr);
+  SetPolyFillMode(dc, ALTERNATE);
+  DeleteObject(ellipse);
+  DeleteObject(holed);
+  DeleteObject(hole);
+}
+
 TEST_F(ShapeCase, FillModesAndTheirDefault) {
   EXPECT_EQ(GetPolyFillMode(dc), ALTERNATE);
   EXPECT_EQ(SetPolyFillMode(dc, WINDING), ALTERNATE);

@@ -179,6 +179,40 @@ TEST_P(SdlSmoke, ShowsExactColoursAndSendsOnlyDrawnRows) {
   serve(50);
 }
 
+// Two small areas drawn far apart, one near the top left and one near the
+// bottom right: while the palette stays the same, only the rows and
+// columns around them are sent, not the band of rows from one to the other.
+TEST_P(SdlSmoke, SendsOnlyTheAreasDrawnFarApart) {
+  HWND h = CreateWindowEx(0, "SmokeWindow", "smoke", WS_POPUP | WS_VISIBLE, 0, 0, 320, 240,
+                          nullptr, nullptr, nullptr, nullptr);
+  ASSERT_NE(h, nullptr);
+  ASSERT_NE(sub::SdlX11Window(h), sub::NativeId::Null);
+  if (!onPath()) GTEST_SKIP() << "no OpenGL presentation on this display";
+  serve(300);
+  HDC dc = GetDC(h);
+  const RECT areas[] = {{10, 2, 16, 5}, {300, 230, 306, 233}};
+  for (const RECT& a : areas) ASSERT_TRUE(PatBlt(dc, a.left, a.top, a.right - a.left, a.bottom - a.top, WHITENESS));
+  serve(200);
+  const sub::SdlStats stats = sub::SdlStatistics();
+  EXPECT_EQ(stats.rowsSent, 6);
+  int64_t sent = 0;
+  for (const sub::SurfaceRect& r : stats.rectsSent) sent += int64_t{r.right - r.left} * (r.bottom - r.top);
+  // Each area within the tiles it touches, a few pixels wide.
+  EXPECT_LE(sent, 2 * 3 * 32) << stats.rectsSent.size() << " rectangles";
+  for (const RECT& a : areas) {
+    bool covered = false;
+    for (const sub::SurfaceRect& r : stats.rectsSent)
+      covered |= r.left <= a.left && a.right <= r.right && r.top <= a.top && a.bottom <= r.bottom;
+    EXPECT_TRUE(covered) << "the area at " << a.left << "," << a.top << " was not sent";
+    EXPECT_EQ(shownPixel(h, a.left, a.top), 0xFFFFFF);
+    EXPECT_EQ(shownPixel(h, a.right - 1, a.bottom - 1), 0xFFFFFF);
+    EXPECT_EQ(shownPixel(h, a.right, a.bottom), 0x000000);
+  }
+  ReleaseDC(h, dc);
+  EXPECT_TRUE(DestroyWindow(h));
+  serve(50);
+}
+
 // Outside the palette device the surface holds colours, shown as they are.
 TEST_P(SdlSmoke, ShowsTrueColourSurfaces) {
   SubSetDisplayBits(24);

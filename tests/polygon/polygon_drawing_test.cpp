@@ -9,6 +9,7 @@
 #include "effects/polygon/polygon.h"
 #include "substitute.h"
 #include "tests/polygon/polygon_setup.h"
+#include "tests/support/golden_picture.h"
 
 namespace {
 
@@ -129,13 +130,11 @@ namespace {
 
 // A larger picture by the hash of its indices: 300 steps of an outlined
 // figure of 7 vertices and 6 copies on 160 x 120, the same in both builds.
-TEST_F(PolygonDrawing, GoldenPicture) {
+TEST_F(PolygonDrawing, OutlinedFigureAfter300StepsMatchesTheGoldenPicture) {
   Start({.width = 160, .height = 120, .vertices = 7, .symmetry = 6, .speed = 3}, 2024);
   polygonEngine.outline = 1;
   for (int i = 0; i < 300; i++) EffectStep();
-  uint32_t hash = 2166136261u;
-  for (int index : CanvasIndices()) hash = (hash ^ static_cast<uint32_t>(index)) * 16777619u;
-  EXPECT_EQ(hash, 3697025440u);
+  EXPECT_TRUE(PictureMatchesGolden(saverWindow, 3697025440u));
 }
 
 }  // namespace

@@ -1,7 +1,7 @@
 // The Polygon hooks driven directly on a window of the substitute: the
 // draws of a figure's start and their order, the box, the bouncing
-// vertices, random play, the brush's colour sweep, the end of a figure and
-// of a run.
+// vertices, random play, the brush's colour sweep, the palette's pace, the
+// end of a figure and of a run.
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -13,6 +13,7 @@
 #include "substitute.h"
 #include "tests/polygon/polygon_setup.h"
 #include "tests/support/effect_run.h"
+#include "tests/support/palette_pace.h"
 
 namespace {
 
@@ -307,6 +308,42 @@ TEST_F(PolygonTest, SmallWindowsRunWithEveryCopyCount) {
 }
 
 // ---- Steps ----------------------------------------------------------------------
+
+TEST_F(PolygonTest, PaletteStepsOncePerTickPeriodHoweverOftenTheStepsCome) {
+  // Every copy is followed by a tick of the figure's period (30..59 ms), so
+  // the palette steps at the first tick past each period, at its own pace
+  // whatever the step rate. A Ramp scheme shows each step as a turn of one
+  // entry.
+  struct Case {
+    int symmetry;
+    DWORD stepMs;
+    int steps;
+  } cases[] = {{1, 1, 400}, {6, 1, 300}, {3, 11, 80}, {10, 70, 30}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.symmetry) + " copies, a step every " +
+                 std::to_string(c.stepMs) + " ms");
+    polygonEngine = PolygonEngine{};
+    SubSetTick(kStart);
+    Start({320, 240, 5, c.symmetry, 4, 0, 1000, PAL_MODE_RAMP, 0}, 60 + c.symmetry);
+    const PaletteAnimator* animator = polygonEngine.animator;
+    ASSERT_EQ(animator->rotating, 1);
+    const uint32_t period = static_cast<uint32_t>(polygonEngine.tickPeriodMs);
+    ASSERT_GE(period, 30u);
+    ASSERT_LE(period, 59u);
+    const RampTables atStart = TablesOf(animator);
+    const uint32_t nextTick = animator->nextTickTime;
+    std::vector<uint32_t> ticks;
+    for (int t = 1; t <= c.steps; t++) {
+      ticks.push_back(kStart + t * c.stepMs);
+      StepAt(ticks.back());
+    }
+    const int expected = StepsOfTicks(nextTick, period, ticks);
+    ASSERT_GT(expected, 1);
+    ASSERT_LT(expected, PAL_ENTRY_COUNT);
+    EXPECT_EQ(TurnShown(atStart), expected);
+    End();
+  }
+}
 
 TEST_F(PolygonTest, BrushColourSweepsFrom2UpAndDown) {
   Start({.width = 60, .height = 40});

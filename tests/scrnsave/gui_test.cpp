@@ -124,6 +124,42 @@ TEST_F(SaverOnDisplay, DrawsIntoAForeignWindowAndEndsWhenItGoes) {
   }
 }
 
+// A window whose owner keeps a backing store for it (as the X screen-saver
+// daemon does) is redirected to a pixmap of its own, which would make the
+// server copy every frame twice: while the saver draws on it, it has none,
+// what another window uncovers is drawn again, and the owner's setting
+// comes back when the saver ends.
+TEST_F(SaverOnDisplay, DrawsIntoAForeignWindowWithoutItsBackingStore) {
+  const XWindowId target = display_.createWindow(200, 150);
+  auto backingStore = [&] {
+    XWindowAttributes attributes{};
+    XGetWindowAttributes(display_.get(), target, &attributes);
+    return attributes.backing_store;
+  };
+  XSetWindowAttributes always{};
+  always.backing_store = Always;
+  XChangeWindowAttributes(display_.get(), target, CWBackingStore, &always);
+  XSync(display_.get(), False);
+  std::vector<std::string> env = saverEnv(hex(target));
+  env.push_back("TEST_SAVER_STILL=1");  // drawn once: only an exposure draws again
+  Process p({TEST_SAVER_PATH}, env);
+  ASSERT_TRUE(p.waitForOutput("WM_ERASEBKGND", 20000)) << p.err();
+  ASSERT_TRUE(display_.waitForPixel(target, 10, 10, 0xFFFFFF, 10000));
+  EXPECT_EQ(backingStore(), NotUseful);
+  // A window over it and away again: the server paints the uncovered part
+  // in the window's background, and the saver draws its picture there again.
+  const XWindowId cover = display_.createWindow(200, 150);
+  ASSERT_TRUE(display_.waitForPixel(cover, 10, 10, 0x336699, 10000));
+  display_.destroyWindow(cover);
+  EXPECT_TRUE(display_.waitForPixel(target, 10, 10, 0xFFFFFF, 10000));
+  EXPECT_TRUE(display_.waitForPixel(target, 150, 10, 0x000000, 10000));
+  kill(p.pid(), SIGTERM);
+  ASSERT_TRUE(p.wait(10000));
+  EXPECT_EQ(p.exitStatus(), 0) << p.err();
+  EXPECT_EQ(backingStore(), Always);
+  display_.destroyWindow(target);
+}
+
 // --root without the daemon's variable: the virtual root window that a
 // desktop names in __SWM_VROOT, not the real root under it.
 TEST_F(SaverOnDisplay, RootMeansTheVirtualRootWhenThereIsOne) {

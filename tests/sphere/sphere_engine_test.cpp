@@ -1,7 +1,7 @@
 // The Sphere hooks on a window of the substitute, on the virtual clock: the
 // sprite palette, the sprites and their discs, the values and draws of an
-// image, the type bits, the copies of a step with their clips and
-// positions, the next image, runs without a palette or an animator, and a
+// image, the type bits, the copies of a step with their clips, positions
+// and sprites, the next image, runs without a palette or an animator, and a
 // clean end.
 #include <gtest/gtest.h>
 
@@ -17,6 +17,7 @@
 #include "tests/sphere/sphere_setup.h"
 #include "tests/support/effect_run.h"
 #include "tests/support/gdi_call_log.h"
+#include "tests/support/golden_picture.h"
 
 namespace {
 
@@ -309,6 +310,39 @@ TEST_F(SphereRun, StepCopiesASpriteIntoEveryWedgeThroughItsClip) {
   }
 }
 
+TEST_F(SphereRun, SpriteOfAStepIsItsShareOfTheRadiusTimes235TimesTheStride) {
+  // colour = trunc(rho / radius x 235) x stride; the step copies sprite
+  // (colour / 20) mod 10. Many distances, so that some fall where a share
+  // taken of 234 would give another sprite.
+  for (int stride : {1, 3, 7}) {
+    SCOPED_TRACE("stride " + std::to_string(stride));
+    sphereEngine = SphereEngine{};
+    Open({120, 90, 20, 3});
+    sphereEngine.colourStride = static_cast<int16_t>(stride);
+    const float radius = sphereEngine.radius;
+    int telling = 0;  // steps where 234 in place of 235 picks another sprite
+    for (unsigned seed = 1; seed <= 600; seed++) {
+      const float rho = DrawsAfterSeed(seed, 2)[1] * SPHERE_RANDOM_SCALE * radius;
+      const int sprite = (static_cast<int>(rho / radius * 235) * stride / 20) % 10;
+      const int other = (static_cast<int>(rho / radius * 234) * stride / 20) % 10;
+      telling += sprite != other ? 1 : 0;
+      RandomSeed(seed);
+      const std::vector<GdiCall> log = StepAt(kStart);
+      int copies = 0;
+      for (size_t n = 1; n < log.size(); n++) {
+        if (log[n].name != "BitBlt") continue;
+        copies++;
+        ASSERT_EQ(log[n - 1].args,
+                  (std::vector<intptr_t>{H(sphereSprites.memoryDC), H(sphereSprites.sprites[sprite])}))
+            << "seed " << seed;
+      }
+      ASSERT_EQ(copies, 3);
+    }
+    EXPECT_GT(telling, 5);
+    End();
+  }
+}
+
 TEST_F(SphereRun, RandomSizeIsOnePerStepAndAtMostSize) {
   // Size 100: the draws give 10..109, and 100..109 all give 100.
   Open({64, 48, 100, 4, SPHERE_RANDOM_SIZE});
@@ -411,13 +445,6 @@ TEST_F(SphereRun, NextRunCreatesItsAnimatorAgain) {
   StepAt(kStart);
 }
 
-// FNV-1a of the picture's indices.
-uint32_t PictureHash(void) {
-  uint32_t hash = 2166136261u;
-  for (int index : CanvasIndices()) hash = (hash ^ static_cast<uint32_t>(index)) * 16777619u;
-  return hash;
-}
-
 TEST_F(SphereRun, CopiedSpritesShowTheAnimatedEntriesOfTheirDiscs) {
   // An unclipped copy of sprite 0 and of sprite 9 (Size 100) at the
   // top-left: across the middle row the discs run from index 0 (20 x 9) at
@@ -510,11 +537,11 @@ TEST_F(SphereRun, NewImageGrowsOverTheOldPicture) {
   EXPECT_EQ(sphereEngine.endTime, kStart + 1001 + 1000);
 }
 
-TEST_F(SphereRun, SameSeedGivesTheSamePicture) {
+TEST_F(SphereRun, ClippedSecondCopiesOfRandomSizesMatchTheGoldenPicture) {
   // Both builds draw this picture: wedge clips, second copies, random sizes.
   Open({96, 72, 40, 7, 7}, 2024);
   for (DWORD t = 0; t < 25; t++) StepAt(kStart + t);
-  EXPECT_EQ(PictureHash(), 4006194106u);
+  EXPECT_TRUE(PictureMatchesGolden(saverWindow, 4006194106u));
 }
 
 }  // namespace

@@ -410,30 +410,19 @@ TEST_F(StainTest, TinyWindowsAndOutOfRangeSettingsDoNotCrash) {
 
 // ---- Both builds draw the same pictures -----------------------------------
 
-uint32_t PictureHash(int width, int height) {
-  uint32_t hash = 2166136261u;
-  for (int y = 0; y < height; y++) {
-    for (int x = 0; x < width; x++) {
-      hash = (hash ^ static_cast<uint8_t>(CanvasIndexAt(x, y))) * 16777619u;
-    }
-  }
-  return hash;
-}
-
 // Golden hashes of the first picture of each type; the 16-bit build holds
 // its counters in 16 bits and squares through the power function, and must
 // give the very same pictures.
 TEST_F(StainTest, FirstPicturesMatchTheirGoldenHashesInBothBuilds) {
-  const uint32_t golden[] = {1420457495u, 713928480u,  3307670287u, 3097882139u,
-                             2239833545u, 1526346908u, 2582003485u};
+  const uint32_t golden[] = {1578192919u, 3396201760u, 937688335u, 20492315u,
+                             2859192265u, 641845916u,  3157973789u};
   for (int type = STAIN_FLAT; type <= STAIN_RANDOM; type++) {
     // The node array as a program starts: STAIN_BUBBLE2 reads the entry
     // after the last node, which earlier pictures may have written.
     for (StainNode& node : stainNodes) node = StainNode{};
     Start({.width = 48, .height = 36, .nodes = 3, .type = type}, 777);
     Steps(35);
-    EXPECT_TRUE(PictureMatchesGolden(saverWindow, PictureHash(48, 36), golden[type],
-                                     "type" + std::to_string(type)));
+    EXPECT_TRUE(PictureMatchesGolden(saverWindow, golden[type], "type" + std::to_string(type)));
     Finish();
   }
 }

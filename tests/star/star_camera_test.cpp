@@ -184,6 +184,46 @@ TEST_F(StarCameraTest, OrientationTurnsXYThenYZThenZXAboutTheEye) {
   EXPECT_EQ(y, 240);
 }
 
+// With the camera's angles at 0 the orientation turns nothing; a
+// projection gives what the three plane rotations give, bit for bit, for
+// points on the eye's planes, very near or far, and not finite.
+TEST_F(StarCameraTest, UnturnedCameraProjectsAsTheFullOrientation) {
+  Viewport(640, 480);
+  StarSetEye(camera_, 10, -20, -125);
+  const double inf = HUGE_VAL, nan = std::nan("");
+  const StarVector points[] = {
+      {100, 50, 75},   {10, 50, 75},    {100, -20, 75},   {100, 50, -125}, {10, -20, -125},
+      {10.000000000000002, -20, 1e-300}, {1e300, -1e300, 5}, {inf, 50, 75},  {100, nan, 75},
+      {100, 50, inf},  {-inf, 0, 1e-320}};
+  for (const StarVector& p : points) {
+    // The routine's steps with the rotations carried out.
+    StarVector v = p;
+    const StarVector& eye = camera_->eye;
+    StarTranslate(&v, -eye.x, -eye.y, -eye.z);
+    StarOrientVector(&v, 0.0, 0.0, 0.0);
+    StarTranslate(&v, eye.x, eye.y, eye.z);
+    int32_t wantX = 0, wantY = 0, wantResult = 1;
+    if (!(eye.z >= v.z)) {
+      const double d = v.z - eye.z;
+      const double sx = eye.x + (v.x - eye.x) / d * camera_->focalDistance + camera_->centreX;
+      const double sy = camera_->centreY - ((v.y - eye.y) / d * camera_->focalDistance + eye.y);
+      auto trunc32 = [](double value) {
+        return std::fabs(value) < 9223372036854775808.0
+                   ? static_cast<int32_t>(static_cast<uint32_t>(static_cast<uint64_t>(static_cast<int64_t>(value))))
+                   : 0;
+      };
+      wantX = trunc32(sx);
+      wantY = trunc32(sy);
+      wantResult = 0;
+    }
+    int32_t x = -1, y = -1;
+    const std::string at = std::to_string(p.x) + "," + std::to_string(p.y) + "," + std::to_string(p.z);
+    EXPECT_EQ(StarProject(camera_, &x, &y, &p), wantResult) << at;
+    EXPECT_EQ(x, wantX) << at;
+    EXPECT_EQ(y, wantY) << at;
+  }
+}
+
 TEST_F(StarCameraTest, ClipBoxRejectsWhatLiesOutsideItsStrictBounds) {
   Viewport(640, 480);  // box (-640, -480, -125) .. (640, 480, 200)
   camera_->clipMode = 1;
@@ -213,7 +253,9 @@ TEST(StarCameraCreation, WithAWindowTakesItsClientRectangleAndAFailedBlockGivesN
   WNDCLASS windowClass = {};
   windowClass.lpfnWndProc = DefWindowProc;
   windowClass.lpszClassName = "StarCameraTest";
-  ASSERT_NE(RegisterClass(&windowClass), 0);
+  // Registered by the first run of this test in the program; a later run
+  // (a repeat) finds the class there and makes its window all the same.
+  RegisterClass(&windowClass);
   HWND window = CreateWindowEx(0, "StarCameraTest", "camera", WS_POPUP, 0, 0, 96, 54, nullptr,
                                nullptr, nullptr, nullptr);
   ASSERT_NE(window, nullptr);

@@ -1,8 +1,8 @@
 // The Star field's hooks on a window of the substitute, on the virtual
-// clock: the field's draws in their order, the colour of each step, the
-// moving eye, the spins, a star that passes behind the eye, the dots with
-// the palette off, a camera or palette that cannot be had, and the end of a
-// run that leaves its picture.
+// clock: the field's draws in their order, the colour and pen of each step,
+// the moving eye, the spins, a star that passes behind the eye, the
+// palette's pace, the dots with the palette off, a camera or palette that
+// cannot be had, and the end of a run that leaves its picture.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -14,6 +14,8 @@
 #include "substitute.h"
 #include "tests/support/effect_canvas.h"
 #include "tests/support/effect_run.h"
+#include "tests/support/gdi_call_log.h"
+#include "tests/support/palette_pace.h"
 
 namespace {
 
@@ -303,6 +305,61 @@ TEST_F(StarFieldTest, StarThatCameBackDrawsFromTheNextStepOn) {
   EXPECT_TRUE(lined);
 }
 
+TEST_F(StarFieldTest, EveryStepDrawsWithOnePenOfTheStarSize) {
+  // The pen the platform is asked for: solid, Size pixels wide, in the
+  // step's palette index; one per step, deleted at its end.
+  for (int size : {1, 2, 9, 200}) {
+    SCOPED_TRACE("Size " + std::to_string(size));
+    starEngine = StarEngine{};
+    Open({96, 64, 20, size, 4});
+    for (int step = 1; step <= 3; step++) {
+      GdiCallLogStart();
+      EffectStep();
+      const std::vector<GdiCall> log = GdiCallLogStop();
+      const std::vector<GdiCall> pens = GdiCallsNamed(log, "CreatePen");
+      ASSERT_EQ(pens.size(), 1u) << "step " << step;
+      EXPECT_EQ(pens[0].args, (std::vector<intptr_t>{PS_SOLID, size, (intptr_t)PALETTEINDEX(step)}))
+          << "step " << step;
+      const std::vector<GdiCall> deleted = GdiCallsNamed(log, "DeleteObject");
+      ASSERT_EQ(deleted.size(), 1u);
+      EXPECT_EQ(deleted[0].args[0], pens[0].result);
+    }
+    End();
+  }
+}
+
+// ---- The palette's pace --------------------------------------------------------
+
+TEST_F(StarFieldTest, PaletteStepsAtEveryStepThatFindsTheClockMoved) {
+  // Each step ticks the palette with a period of 0: one animation step
+  // whenever the tick count has moved on since the last, none when it has
+  // not. A Ramp scheme shows each step as a turn of one entry.
+  struct Case {
+    DWORD stepMs;
+    int steps;
+  } cases[] = {{1, 150}, {7, 40}, {0, 30}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE("a step every " + std::to_string(c.stepMs) + " ms");
+    starEngine = StarEngine{};
+    SubSetTick(kStart);
+    Open({96, 64, 20, 1, 4, 0, 20, PAL_MODE_RAMP, 0});
+    const PaletteAnimator* animator = starEngine.animator;
+    ASSERT_EQ(animator->rotating, 1);
+    const RampTables atStart = TablesOf(animator);
+    const uint32_t nextTick = animator->nextTickTime;
+    std::vector<uint32_t> ticks;
+    for (int t = 1; t <= c.steps; t++) {
+      ticks.push_back(kStart + 1 + t * c.stepMs);
+      StepAt(ticks.back());
+    }
+    const int expected = StepsOfTicks(nextTick, 0, ticks);
+    ASSERT_LT(expected, PAL_ENTRY_COUNT);
+    EXPECT_EQ(expected, c.stepMs == 0 ? 1 : c.steps);
+    EXPECT_EQ(TurnShown(atStart), expected);
+    End();
+  }
+}
+
 // ---- Palette Duration 0 -----------------------------------------------------
 
 TEST_F(StarFieldTest, PaletteOffDrawsEachStarAsADotErasedAtEveryStep) {
@@ -364,6 +421,24 @@ TEST_F(StarFieldTest, PaletteOffDrawsEachStarAsADotErasedAtEveryStep) {
   EXPECT_EQ(CanvasIndices(), shown);
   CloseEffectCanvas();
   open_ = false;
+}
+
+TEST_F(StarFieldTest, PaletteOffDotClimbsTo232AndStartsAgainAt0Every156Steps) {
+  // One star far ahead on the line of sight, which stays at the centre for
+  // the whole run: its dot takes the index trunc(1.5 n) at step n up to 232
+  // (n = 155), then 0 at step 156, and the climb starts again: a period of
+  // 156 steps.
+  Open({96, 64, 2, 1, 1, 0, 0});
+  ASSERT_EQ(starEngine.paletteOff, 1);
+  starEngine.starCount = 1;
+  starTable[0] = StarRecord{0, 0, 2000, 48, 32, 0.0f};
+  for (int step = 1; step <= 2 * 156 + 10; step++) {
+    SubAdvanceTick(15);
+    EffectStep();
+    const int n = (step - 1) % 156 + 1;
+    const int expected = n == 156 ? 0 : (3 * n) / 2;
+    ASSERT_EQ(CanvasIndexAt(48, 32), expected) << "step " << step;
+  }
 }
 
 // ---- Failures ----------------------------------------------------------------

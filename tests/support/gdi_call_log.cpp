@@ -60,6 +60,7 @@ HBRUSH __real_CreateSolidBrush(COLORREF);
 HGDIOBJ __real_SelectObject(HDC, HGDIOBJ);
 BOOL __real_DeleteObject(HGDIOBJ);
 HBITMAP __real_CreateCompatibleBitmap(HDC, int, int);
+HPEN __real_CreatePen(int, int, COLORREF);
 
 BOOL __wrap_BitBlt(HDC d, int x, int y, int w, int h, HDC s, int xs, int ys,
                                        DWORD rop) {
@@ -105,6 +106,9 @@ BOOL __wrap_DeleteObject(HGDIOBJ object) {
 HBITMAP __wrap_CreateCompatibleBitmap(HDC dc, int width, int height) {
   return Log("CreateCompatibleBitmap", {H(dc), width, height},
              __real_CreateCompatibleBitmap(dc, width, height));
+}
+HPEN __wrap_CreatePen(int style, int width, COLORREF colour) {
+  return Log("CreatePen", {style, width, (intptr_t)colour}, __real_CreatePen(style, width, colour));
 }
 }
 

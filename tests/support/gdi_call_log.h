@@ -22,7 +22,8 @@ struct GdiCall {
 
 // Logged: BitBlt, SelectClipRgn, CreateEllipticRgn, CreatePolygonRgn,
 // CreateRectRgn, CombineRgn, Polygon, Ellipse, CreateSolidBrush,
-// SelectObject, DeleteObject, CreateCompatibleBitmap and PaletteTick.
+// SelectObject, DeleteObject, CreateCompatibleBitmap, CreatePen and
+// PaletteTick.
 void GdiCallLogStart(void);
 // Stops logging and gives the calls since GdiCallLogStart.
 std::vector<GdiCall> GdiCallLogStop(void);

@@ -1,6 +1,6 @@
 // The Vortex hooks on a window of the substitute, on the virtual clock: the
 // values a vortex takes and the order of its draws, the ring's colours and
-// its twist, the bands and their draw order, the hold and the restart, the
+// its twist (in each build's precision), the bands and their draw order, the hold and the restart, the
 // palette renewed for every vortex, a run without an animator and a clean
 // end.
 #include <gtest/gtest.h>
@@ -16,6 +16,7 @@
 #include "tests/palette/palette_test_support.h"
 #include "tests/support/gdi_call_log.h"
 #include "tests/support/effect_run.h"
+#include "tests/support/golden_picture.h"
 #include "tests/vortex/vortex_setup.h"
 
 namespace {
@@ -208,6 +209,105 @@ TEST_F(VortexRun, TwistMovesThePointsThenTurnsTheRingAsAWhole) {
   }
 }
 
+// The ring as a vortex moves it, in one of the two builds' precisions: the
+// 32-bit saver takes sine and cosine of floats in single precision and
+// forms the products and the turn as floats; the 16-bit saver takes them in
+// double precision and rounds only what it stores (the angles) to floats.
+struct VortexModel {
+  bool doublePrecision;
+  int centreX, centreY;
+  float radius, shrink, divisor, amplitude;
+  std::vector<float> angle;
+  std::vector<int> x, y, prevX, prevY;
+
+  VortexModel(bool inDouble, int width, int height, int n, float shrinkStep, float twistDivisor,
+              float twistAmplitude)
+      : doublePrecision(inDouble), centreX(width / 2), centreY(height / 2),
+        radius(HalfDiagonal(width, height)), shrink(shrinkStep), divisor(twistDivisor),
+        amplitude(twistAmplitude), angle(n), x(n, width / 2), y(n, height / 2), prevX(n),
+        prevY(n) {
+    const float step = 6.283184f / static_cast<float>(n);
+    float a = 0;
+    for (int i = n - 1; i >= 0; i--) {
+      angle[i] = a;
+      a = a + step;
+    }
+  }
+
+  void Twist() {
+    for (size_t i = 0; i < angle.size(); i++) {
+      prevX[i] = x[i];
+      prevY[i] = y[i];
+      if (doublePrecision) {
+        x[i] = static_cast<int16_t>(centreX + static_cast<int>(std::sin(double{angle[i]}) * radius));
+        y[i] = static_cast<int16_t>(centreY + static_cast<int>(std::cos(double{angle[i]}) * radius));
+      } else {
+        x[i] = static_cast<int16_t>(centreX + static_cast<int>(std::sin(angle[i]) * radius));
+        y[i] = static_cast<int16_t>(centreY + static_cast<int>(std::cos(angle[i]) * radius));
+      }
+    }
+    radius = radius - shrink;
+    const float share = radius / divisor;
+    for (float& a : angle) {
+      if (doublePrecision) {
+        a = static_cast<float>(a + std::sin(double{share}) * amplitude);
+      } else {
+        a = a + std::sin(share) * amplitude;
+      }
+    }
+  }
+
+  bool SameAs(const VortexModel& other) const {
+    return angle == other.angle && x == other.x && y == other.y;
+  }
+};
+
+TEST_F(VortexRun, RingTwistsInItsBuildsPrecisionAllTheWayIn) {
+  // A whole vortex, band by band, against the model in this build's
+  // precision; the model in the other build's precision parts from it on
+  // the way, so a build that computes in the other precision shows.
+#if VARIANT_16BIT
+  const bool inDouble = true;
+#else
+  const bool inDouble = false;
+#endif
+  struct Case {
+    int width, height, vertices, scale, amplitude;
+    unsigned seed;
+  } cases[] = {{1920, 1080, 100, 300, 200, 3}, {1024, 768, 35, 120, 20, 4}, {640, 480, 60, 300, 20, 5}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.width) + "x" + std::to_string(c.height) + ", Scale " +
+                 std::to_string(c.scale));
+    vortexEngine = VortexEngine{};
+    Open({c.width, c.height, c.vertices, c.scale, c.amplitude}, c.seed);
+    const VortexEngine& e = vortexEngine;
+    VortexModel model(inDouble, c.width, c.height, c.vertices, e.shrinkStep, e.twistDivisor,
+                      e.twistAmplitude);
+    VortexModel other(!inDouble, c.width, c.height, c.vertices, e.shrinkStep, e.twistDivisor,
+                      e.twistAmplitude);
+    model.Twist();
+    other.Twist();
+    bool parted = false;
+    for (DWORD t = 1; model.radius > 0; t++) {
+      StepAt(kStart + t);
+      model.Twist();
+      other.Twist();
+      parted = parted || !model.SameAs(other);
+      for (int i = 0; i < c.vertices; i++) {
+        const VortexVertex& v = vortexRing[i];
+        ASSERT_EQ(v.angle, model.angle[i]) << "point " << i << ", step " << t;
+        ASSERT_EQ(v.x, model.x[i]) << "point " << i << ", step " << t;
+        ASSERT_EQ(v.y, model.y[i]) << "point " << i << ", step " << t;
+        ASSERT_EQ(v.prevX, model.prevX[i]) << "point " << i << ", step " << t;
+        ASSERT_EQ(v.prevY, model.prevY[i]) << "point " << i << ", step " << t;
+      }
+      ASSERT_EQ(e.radius, model.radius);
+    }
+    EXPECT_TRUE(parted);
+    End();
+  }
+}
+
 TEST_F(VortexRun, FirstRingLiesAtTheHalfDiagonal) {
   // So it passes through the screen's corners, and the radius is already
   // one step in.
@@ -364,13 +464,6 @@ TEST_F(VortexRun, RunWithoutAnimatorDrawsOnTheSaverDC) {
   CloseEffectCanvas();
 }
 
-// FNV-1a of the picture's indices.
-uint32_t PictureHash(void) {
-  uint32_t hash = 2166136261u;
-  for (int index : CanvasIndices()) hash = (hash ^ static_cast<uint32_t>(index)) * 16777619u;
-  return hash;
-}
-
 TEST_F(VortexRun, FirstBandCoversOnlyTheScreensCorners) {
   // The first band lies between the half-diagonal and one step less: on a
   // 64 x 48 screen (half-diagonal 40) it covers the corners and nothing
@@ -410,12 +503,12 @@ TEST_F(VortexRun, TwoVertexBandShowsTheSecondPolygonsColour) {
   EXPECT_GT(painted, 0);
 }
 
-TEST_F(VortexRun, SameSeedGivesTheSamePicture) {
+TEST_F(VortexRun, TwelveBandsOfASpiralMatchTheGoldenPicture) {
   // Twelve bands of a "Spiral" vortex. The 16-bit build, whose sines are
   // double precision, draws this picture too.
   Open({64, 48, 35, 120}, 2024);
   for (DWORD t = 0; t < 12; t++) StepAt(kStart + t);
-  EXPECT_EQ(PictureHash(), 2536971427u);
+  EXPECT_TRUE(PictureMatchesGolden(saverWindow, 2536971427u));
 }
 
 }  // namespace
