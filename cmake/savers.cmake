@@ -165,9 +165,10 @@ function(add_module)
   # Every symbol the module needs must be there when it is built, not when
   # a host loads it.
   target_link_options(${ARG_NAME} PRIVATE LINKER:--no-undefined)
-  # Installed in a folder of the modules' own, beside the substitute.
-  savers_install_rpath(rpath ${SAVERS_INSTALL_MODULEDIR})
-  set_target_properties(${ARG_NAME} PROPERTIES INSTALL_RPATH "${rpath}")
+  # Installed in a folder of the modules' own, beside the substitute; in
+  # the build tree, lib/ holds the substitute's folder. The RPATH has the
+  # way from either.
+  savers_install_rpath(${ARG_NAME} ${SAVERS_INSTALL_MODULEDIR} ${CMAKE_BINARY_DIR}/lib)
   install(TARGETS ${ARG_NAME} LIBRARY DESTINATION ${SAVERS_INSTALL_MODULEDIR})
 endfunction()
 
