@@ -3,9 +3,7 @@
 
 #include "substitute_frontend.h"
 
-namespace {
-
-bool parseUnsigned(const char* text, unsigned long long max, unsigned long long* out) {
+bool SubParseUnsigned(const char* text, unsigned long long max, unsigned long long* out) {
   if (!text || !*text) return false;
   unsigned long long value = 0;
   int base = 10;
@@ -28,8 +26,6 @@ bool parseUnsigned(const char* text, unsigned long long max, unsigned long long*
   return true;
 }
 
-}  // namespace
-
 int SubReadFrontEndOption(const std::string& name, const std::function<const char*()>& takeValue,
                           SubFrontEndOptions* options, std::string* error) {
   auto bad = [error](const char* why) {
@@ -38,7 +34,7 @@ int SubReadFrontEndOption(const std::string& name, const std::function<const cha
   };
   unsigned long long v = 0;
   if (name == "--start-tick") {
-    if (!parseUnsigned(takeValue(), 0xFFFFFFFFull, &v))
+    if (!SubParseUnsigned(takeValue(), 0xFFFFFFFFull, &v))
       return bad("--start-tick needs a tick count (0 to 4294967295)");
     options->startTick = static_cast<DWORD>(v);
   } else if (name == "--png") {
@@ -46,7 +42,7 @@ int SubReadFrontEndOption(const std::string& name, const std::function<const cha
     if (!value || !*value) return bad("--png needs a file name");
     options->pngPath = value;
   } else if (name == "--frames-every") {
-    if (!parseUnsigned(takeValue(), 100000000, &v) || v < 1)
+    if (!SubParseUnsigned(takeValue(), 100000000, &v) || v < 1)
       return bad("--frames-every needs a count (1 or more)");
     options->framesEvery = static_cast<int>(v);
   } else if (name == "--frames") {
@@ -54,7 +50,7 @@ int SubReadFrontEndOption(const std::string& name, const std::function<const cha
     if (!value || !*value) return bad("--frames needs a file pattern with %d");
     options->framesPattern = value;
   } else if (name == "--display-bits") {
-    if (!parseUnsigned(takeValue(), 32, &v) || (v != 4 && v != 8 && v != 16 && v != 24 && v != 32))
+    if (!SubParseUnsigned(takeValue(), 32, &v) || (v != 4 && v != 8 && v != 16 && v != 24 && v != 32))
       return bad("--display-bits needs 4, 8, 16, 24 or 32");
     options->displayBits = static_cast<int>(v);
     options->displayBitsGiven = true;

@@ -32,6 +32,10 @@ struct SubFrontEndOptions {
 extern "C" {
 
 // ---- Command lines ------------------------------------------------------------
+// A whole decimal number, or hexadecimal after "0x", of at most max: the
+// form of every count, size and id on the command lines. False for
+// anything else (a sign, trailing text, a value past max).
+bool SubParseUnsigned(const char* text, unsigned long long max, unsigned long long* out);
 // Reads one option of SubFrontEndOptions: name is the option ("--png"),
 // takeValue gives its value (null when there is none). 1: read; 0: not one
 // of these options (nothing taken); -1: a bad value, with the reason.

@@ -12,32 +12,9 @@ namespace {
 
 constexpr int kMaxSide = 16384;
 
-bool parseUnsigned(const char* text, unsigned long long max, unsigned long long* out) {
-  if (!text || !*text) return false;
-  unsigned long long value = 0;
-  int base = 10;
-  const char* p = text;
-  if (p[0] == '0' && (p[1] == 'x' || p[1] == 'X')) {
-    base = 16;
-    p += 2;
-    if (!*p) return false;
-  }
-  for (; *p; ++p) {
-    int digit;
-    if (*p >= '0' && *p <= '9') digit = *p - '0';
-    else if (base == 16 && *p >= 'a' && *p <= 'f') digit = *p - 'a' + 10;
-    else if (base == 16 && *p >= 'A' && *p <= 'F') digit = *p - 'A' + 10;
-    else return false;
-    value = value * base + digit;
-    if (value > max) return false;
-  }
-  *out = value;
-  return true;
-}
-
 bool parseInt(const char* text, int min, int max, int* out) {
   unsigned long long v;
-  if (!parseUnsigned(text, static_cast<unsigned long long>(max), &v)) return false;
+  if (!SubParseUnsigned(text, static_cast<unsigned long long>(max), &v)) return false;
   if (static_cast<long long>(v) < min) return false;
   *out = static_cast<int>(v);
   return true;
@@ -67,7 +44,7 @@ bool isSwitch(const char* arg, char* letter, const char** attached) {
 
 bool SubParseWindowId(const char* text, unsigned long* id) {
   unsigned long long v;
-  if (!parseUnsigned(text, 0xFFFFFFFFull, &v) || v == 0) return false;
+  if (!SubParseUnsigned(text, 0xFFFFFFFFull, &v) || v == 0) return false;
   *id = static_cast<unsigned long>(v);
   return true;
 }
