@@ -13,6 +13,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <utility>
 #include <vector>
 
 #include "display/sdl_backend.h"
@@ -535,9 +536,12 @@ class SdlBackend final : public DisplayBackend {
   // is faster, before the next look.
   static constexpr int kWholeAfterDense = 15;
   // Runs of groups to convert closer than this many groups are converted as
-  // one, and a row that has at least half of its groups to convert is
-  // converted whole: one long span is faster than many short ones.
-  static constexpr int kGapGroups = 4;
+  // one, and a row with more than kMostRuns runs, or with at least half of
+  // its groups to convert, is converted whole: the start of each span into
+  // the window surface costs about as much as a few hundred pixels of one
+  // long span.
+  static constexpr int kGapGroups = 8;
+  static constexpr size_t kMostRuns = 3;
 
   // After a palette change: converts, of rows [0, height) and columns [0,
   // width), the drawn tiles and every group of pixels that holds a changed
@@ -576,24 +580,36 @@ class SdlBackend final : public DisplayBackend {
         }
         int marked = 0;
         for (const uint64_t word : groups_) marked += __builtin_popcountll(word);
-        if (marked * 2 >= groupCount) {
+        runs_.clear();
+        bool whole = marked * 2 >= groupCount;
+        if (!whole) {
+          for (int g = nextBit(0, groupCount, true); g < groupCount;) {
+            int end = nextBit(g, groupCount, false);
+            while (end < groupCount) {
+              const int next = nextBit(end, groupCount, true);
+              if (next >= groupCount || next - end > kGapGroups) break;
+              end = nextBit(next, groupCount, false);
+            }
+            runs_.push_back({g, end});
+            if (runs_.size() > kMostRuns) {
+              whole = true;
+              break;
+            }
+            g = nextBit(end, groupCount, true);
+          }
+        }
+        if (whole) {
           convert(y, 0, width);
           converted += width;
           sent = allTiles;
-        }
-        for (int g = sent ? groupCount : nextBit(0, groupCount, true); g < groupCount;) {
-          int end = nextBit(g, groupCount, false);
-          while (end < groupCount) {
-            const int next = nextBit(end, groupCount, true);
-            if (next >= groupCount || next - end > kGapGroups) break;
-            end = nextBit(next, groupCount, false);
+        } else {
+          for (const auto& [g, end] : runs_) {
+            const int x0 = g << kSlotGroupShift, x1 = std::min(end << kSlotGroupShift, width);
+            convert(y, x0, x1);
+            converted += x1 - x0;
+            const int firstTile = g >> perTile, lastTile = (end - 1) >> perTile;
+            sent |= (~uint64_t{0} >> (63 - lastTile)) & (~uint64_t{0} << firstTile);
           }
-          const int x0 = g << kSlotGroupShift, x1 = std::min(end << kSlotGroupShift, width);
-          convert(y, x0, x1);
-          converted += x1 - x0;
-          const int firstTile = g >> perTile, lastTile = (end - 1) >> perTile;
-          sent |= (~uint64_t{0} >> (63 - lastTile)) & (~uint64_t{0} << firstTile);
-          g = nextBit(end, groupCount, true);
         }
       }
       if (sent == 0) continue;
@@ -774,6 +790,7 @@ class SdlBackend final : public DisplayBackend {
   SurfaceDrawn drawn_;
   SurfaceDrawn changedTiles_;  // what a palette change converted
   std::vector<uint64_t> groups_;  // a row's groups of pixels to convert
+  std::vector<std::pair<int, int>> runs_;  // and its runs of them, [first, end)
   std::vector<SurfaceRect> rects_;
   std::vector<SDL_Rect> sdlRects_;
 };

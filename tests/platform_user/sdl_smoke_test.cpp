@@ -220,9 +220,9 @@ unsigned long SlotColour(int slot) {
 }
 
 // After a palette change every pixel of a slot whose colour changed shows
-// its new colour: pixels of changed slots scattered over rows of one that
-// stays, below and above slot 128, at the rows' ends, and beside a drawing
-// made in the same frame.
+// its new colour: pixels of changed slots, below and above slot 128, many
+// or a few in rows of slots that stay, at the rows' ends, and beside a
+// drawing made in the same frame.
 TEST_P(SdlSmoke, PaletteChangeShowsEveryPixelOfAChangedSlot) {
   const int width = 600, height = 40;  // tiles wider than the groups looked in
   HWND h = CreateWindowEx(0, "SmokeWindow", "smoke", WS_POPUP | WS_VISIBLE, 0, 0, width, height,
@@ -238,13 +238,17 @@ TEST_P(SdlSmoke, PaletteChangeShowsEveryPixelOfAChangedSlot) {
   ++sub::screen().paletteVersion;
   auto surface = sub::WindowSurface(h);
   ASSERT_NE(surface, nullptr);
+  // Every fourth row has them everywhere, the others at a few places: a
+  // pair that may cross a group's edge, and the row's last pixel.
   uint32_t r = 5;
   for (int y = 0; y < height; ++y)
     for (int x = 0; x < width; ++x) {
       r = r * 1103515245u + 12345u;
-      const bool edge = x == width - 1 && y % 3 == 0;
-      surface->row(y)[x] = static_cast<uint8_t>(
-          edge || (r >> 16) % 40 == 0 ? changing[(r >> 8) % std::size(changing)] : 30 + y % 50);
+      const int at = y * 37 % (width - 1);
+      const bool few = x == at || x == at + 1 || (x == width - 1 && y % 3 == 0);
+      const bool changes = y % 4 == 0 ? (r >> 16) % 40 == 0 : few;
+      surface->row(y)[x] =
+          static_cast<uint8_t>(changes ? changing[(r >> 8) % std::size(changing)] : 30 + y % 50);
     }
   ++surface->version;
   serve(300);
