@@ -536,12 +536,12 @@ class SdlBackend final : public DisplayBackend {
   // is faster, before the next look.
   static constexpr int kWholeAfterDense = 15;
   // Runs of groups to convert closer than this many groups are converted as
-  // one, and a row with more than kMostRuns runs, or with at least half of
-  // its groups to convert, is converted whole: the start of each span into
-  // the window surface costs about as much as a few hundred pixels of one
-  // long span.
+  // one, and a row with a run for every kGroupsPerRun of its groups or
+  // fewer, or with at least half of its groups to convert, is converted
+  // whole: the start of each span into the window surface costs about as
+  // much as a long span's kGroupsPerRun groups.
   static constexpr int kGapGroups = 8;
-  static constexpr size_t kMostRuns = 3;
+  static constexpr int kGroupsPerRun = 24;
 
   // After a palette change: converts, of rows [0, height) and columns [0,
   // width), the drawn tiles and every group of pixels that holds a changed
@@ -591,7 +591,7 @@ class SdlBackend final : public DisplayBackend {
               end = nextBit(next, groupCount, false);
             }
             runs_.push_back({g, end});
-            if (runs_.size() > kMostRuns) {
+            if (static_cast<int>(runs_.size()) * kGroupsPerRun > groupCount) {
               whole = true;
               break;
             }
