@@ -25,29 +25,32 @@ struct Table {
   std::vector<uint32_t> freeSlots;
 };
 
-Table& table() {
+// Made on first use, so it outlives whatever static object made a handle
+// before it; inlined, as every look-up of every drawing call comes here.
+[[gnu::always_inline]] inline Table& table() {
   static Table t;
   return t;
 }
 
 // A handle that names no live object: stale, or never a handle. (A live
 // handle of another kind is not refused here: callers probe kinds.)
-Slot* refused(const void* handle) {
+[[gnu::noinline, gnu::cold]] Slot* refused(const void* handle) {
   if (handle != nullptr) Trace("refused handle %p: stale or not a handle", handle);
   return nullptr;
 }
 
-Slot* slotOf(const void* handle) {
+inline Slot* slotOf(const void* handle) {
   const auto value = reinterpret_cast<uintptr_t>(handle);
-  const uint64_t slotPlusOne = value & kSlotMask;
-  if (slotPlusOne == 0) return refused(handle);
+  // Slot 0 encodes as 1: a value with no slot wraps round to a huge index.
+  const uint64_t index = (value & kSlotMask) - 1;
   Table& t = table();
-  const uint64_t index = slotPlusOne - 1;
-  if (index >= t.slots.size()) return refused(handle);
+  if (index >= t.slots.size()) [[unlikely]]
+    return refused(handle);
   Slot& slot = t.slots[index];
   const auto kind = static_cast<HandleKind>((value >> 40) & 0xff);
   const uint64_t generation = (value >> kSlotBits) & kGenerationMask;
-  if (!slot.object || slot.kind != kind || slot.generation != generation) return refused(handle);
+  if (!slot.object || slot.kind != kind || slot.generation != generation) [[unlikely]]
+    return refused(handle);
   return &slot;
 }
 
@@ -76,6 +79,18 @@ Object* HandleLookup(const void* handle, HandleKind kind) {
   Slot* slot = slotOf(handle);
   if (!slot || slot->kind != kind) return nullptr;
   return slot->object.get();
+}
+
+Object* HandleLookup(const void* handle, HandleKind kind, HandleKind other) {
+  Slot* slot = slotOf(handle);
+  if (!slot || (slot->kind != kind && slot->kind != other)) return nullptr;
+  return slot->object.get();
+}
+
+Object* HandleObject(const void* handle, HandleKind* kind) {
+  Slot* slot = slotOf(handle);
+  *kind = slot ? slot->kind : HandleKind::None;
+  return slot ? slot->object.get() : nullptr;
 }
 
 HandleKind HandleKindOf(const void* handle) {

@@ -37,6 +37,13 @@ void* HandleCreate(HandleKind kind, std::unique_ptr<Object> object);
 // is null, of another kind, or stale.
 Object* HandleLookup(const void* handle, HandleKind kind);
 
+// The object behind a handle of either of two kinds, or nullptr.
+Object* HandleLookup(const void* handle, HandleKind kind, HandleKind other);
+
+// The object behind a live handle of any kind, and its kind in *kind (None
+// and nullptr when the handle is not live).
+Object* HandleObject(const void* handle, HandleKind* kind);
+
 // The kind of a live handle, None when it is not live.
 HandleKind HandleKindOf(const void* handle);
 

@@ -12,7 +12,7 @@ namespace sub::gdi {
 
 PenStroke SelectedPen(const DeviceContext& dc) {
   PenStroke stroke;
-  const Pen* pen = HandleGet<Pen>(dc.pen);
+  const Pen* pen = dc.penObject;
   if (pen == nullptr || pen->style == PS_NULL) return stroke;
   stroke.visible = true;
   // A negative width is taken as its size.
