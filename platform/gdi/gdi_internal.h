@@ -114,7 +114,9 @@ struct DeviceContext : Object {
 
 // The device context behind a handle of either DC kind, null when wrong or
 // stale.
-DeviceContext* DcGet(HDC hdc);
+inline DeviceContext* DcGet(HDC hdc) {
+  return static_cast<DeviceContext*>(HandleLookup(hdc, HandleKind::WindowDc, HandleKind::MemoryDc));
+}
 // Any live GDI object (brush, pen, palette, bitmap, region), null otherwise.
 GdiObject* GdiObjectGet(HGDIOBJ object);
 

@@ -65,10 +65,6 @@ void Reselect(HGDIOBJ from, HGDIOBJ to) {
 
 }  // namespace
 
-DeviceContext* DcGet(HDC hdc) {
-  return static_cast<DeviceContext*>(HandleLookup(hdc, HandleKind::WindowDc, HandleKind::MemoryDc));
-}
-
 GdiObject* GdiObjectGet(HGDIOBJ object) {
   HandleKind kind;
   Object* o = HandleObject(object, &kind);

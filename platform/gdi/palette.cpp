@@ -239,7 +239,8 @@ uint32_t PaletteIndexColor(const DeviceContext& dc, unsigned index, int bytesPer
 
 namespace {
 
-uint32_t WorkOutDeviceColor(const DeviceContext& dc, COLORREF color, int bytesPerPixel) {
+[[gnu::noinline]] uint32_t WorkOutDeviceColor(const DeviceContext& dc, COLORREF color,
+                                              int bytesPerPixel) {
   const uint8_t r = GetRValue(color), g = GetGValue(color), b = GetBValue(color);
   switch (color >> 24) {
     case 1:
