@@ -7,8 +7,8 @@
 # effect runs at its default settings and at heavy ones. Not a test: the
 # figures depend on the machine.
 #   scripts/realtime.sh [WxH ...]        default 3840x2160
-# Environment: SECONDS_PER_RUN (3), SAVERS (the programs; default the nine
-# 32-bit savers), SETTINGS ("default heavy", or one of them), BIN (the
+# Environment: SECONDS_PER_RUN (3), SAVERS (the programs; default every
+# 32-bit saver the build declares, from build/savers.list), SETTINGS ("default heavy", or one of them), BIN (the
 # folder of the programs; build/bin).
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -16,7 +16,13 @@ sizes=("$@")
 [ ${#sizes[@]} -gt 0 ] || sizes=(3840x2160)
 seconds=${SECONDS_PER_RUN:-3}
 bin=${BIN:-build/bin}
-read -r -a savers <<< "${SAVERS:-stain32 pattern32 plasma32 cyclic32 star32 sphere32 vortex32 bezier32 polygon32}"
+if [ -z "${SAVERS:-}" ]; then
+  [ -f build/savers.list ] || { echo "no build/savers.list: build first" >&2; exit 1; }
+  # shellcheck disable=SC1091
+  . build/savers.list
+  SAVERS=$programs32
+fi
+read -r -a savers <<< "$SAVERS"
 read -r -a settings <<< "${SETTINGS:-default heavy}"
 config=$(mktemp -d)
 trap 'rm -rf "$config"' EXIT
