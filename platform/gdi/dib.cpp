@@ -239,7 +239,8 @@ int SetDIBitsToDevice(HDC hdc, int xDest, int yDest, DWORD width, DWORD height, 
       drawn = true;
       SurfaceNoteSpan(s, y, a, b);
       typename F::Pixel* row = F::Row(s, y);
-      for (int x = a; x < b; ++x) row[x] = static_cast<typename F::Pixel>(dib.lut[src[x + shift]]);
+      for (int64_t x = a; x < b; ++x)
+        row[x] = static_cast<typename F::Pixel>(dib.lut[src[x + shift]]);
     });
   });
   // Only the spans drawn are noted, so a presentation sends only those.
