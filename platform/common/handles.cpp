@@ -6,49 +6,44 @@
 #include "diagnostics.h"
 
 namespace sub {
-namespace {
+namespace handle_table {
 
-// Handle value: kind in bits 40..47, generation in bits 20..39, slot + 1 in
-// bits 0..19. Slot 0 encodes as 1, so no live handle is null.
-constexpr uint64_t kSlotBits = 20;
-constexpr uint64_t kSlotMask = (uint64_t{1} << kSlotBits) - 1;
-constexpr uint64_t kGenerationMask = (uint64_t{1} << 20) - 1;
+Slots slots;
 
-struct Slot {
-  std::unique_ptr<Object> object;
-  HandleKind kind = HandleKind::None;
-  uint32_t generation = 0;
-};
-
-struct Table {
-  std::vector<Slot> slots;
-  std::vector<uint32_t> freeSlots;
-};
-
-Table& table() {
-  static Table t;
-  return t;
-}
-
-// A handle that names no live object: stale, or never a handle. (A live
-// handle of another kind is not refused here: callers probe kinds.)
-Slot* refused(const void* handle) {
+Slot* Refused(const void* handle) {
   if (handle != nullptr) Trace("refused handle %p: stale or not a handle", handle);
   return nullptr;
 }
 
-Slot* slotOf(const void* handle) {
-  const auto value = reinterpret_cast<uintptr_t>(handle);
-  const uint64_t slotPlusOne = value & kSlotMask;
-  if (slotPlusOne == 0) return refused(handle);
-  Table& t = table();
-  const uint64_t index = slotPlusOne - 1;
-  if (index >= t.slots.size()) return refused(handle);
-  Slot& slot = t.slots[index];
-  const auto kind = static_cast<HandleKind>((value >> 40) & 0xff);
-  const uint64_t generation = (value >> kSlotBits) & kGenerationMask;
-  if (!slot.object || slot.kind != kind || slot.generation != generation) return refused(handle);
-  return &slot;
+}  // namespace handle_table
+
+namespace {
+
+using handle_table::kGenerationMask;
+using handle_table::kSlotBits;
+using handle_table::Slot;
+
+struct Table {
+  std::vector<Slot> slots;
+  std::vector<uint32_t> freeSlots;
+  // What is still held when the program ends goes, slot by slot (a
+  // destructor may still look up, free or make handles meanwhile).
+  ~Table() {
+    for (size_t i = 0; i < slots.size(); ++i) {
+      Object* dying = slots[i].object;
+      slots[i].object = nullptr;
+      slots[i].kind = HandleKind::None;
+      delete dying;
+    }
+    handle_table::slots = {};
+  }
+};
+
+// Made on first use, so it outlives whatever static object made a handle
+// before it.
+Table& table() {
+  static Table t;
+  return t;
 }
 
 }  // namespace
@@ -62,9 +57,10 @@ void* HandleCreate(HandleKind kind, std::unique_ptr<Object> object) {
   } else {
     index = static_cast<uint32_t>(t.slots.size());
     t.slots.emplace_back();
+    handle_table::slots = {t.slots.data(), t.slots.size()};
   }
   Slot& slot = t.slots[index];
-  slot.object = std::move(object);
+  slot.object = object.release();
   slot.kind = kind;
   slot.generation = (slot.generation + 1) & kGenerationMask;
   const uint64_t value = (uint64_t{static_cast<uint8_t>(kind)} << 40) |
@@ -72,22 +68,12 @@ void* HandleCreate(HandleKind kind, std::unique_ptr<Object> object) {
   return reinterpret_cast<void*>(static_cast<uintptr_t>(value));
 }
 
-Object* HandleLookup(const void* handle, HandleKind kind) {
-  Slot* slot = slotOf(handle);
-  if (!slot || slot->kind != kind) return nullptr;
-  return slot->object.get();
-}
-
-HandleKind HandleKindOf(const void* handle) {
-  Slot* slot = slotOf(handle);
-  return slot ? slot->kind : HandleKind::None;
-}
-
 bool HandleDestroy(const void* handle) {
-  Slot* slot = slotOf(handle);
+  Slot* slot = handle_table::SlotOf(handle);
   if (!slot) return false;
-  // Move the object out first: its destructor may create or free handles.
-  std::unique_ptr<Object> dying = std::move(slot->object);
+  // Take the object out first: its destructor may create or free handles.
+  std::unique_ptr<Object> dying(slot->object);
+  slot->object = nullptr;
   slot->kind = HandleKind::None;
   Table& t = table();
   t.freeSlots.push_back(static_cast<uint32_t>(slot - t.slots.data()));

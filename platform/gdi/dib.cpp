@@ -60,16 +60,6 @@ struct PalColorTable {
 };
 PalColorTable palColorTable;
 
-// The rows a blit wrote into, for the display to send only those.
-struct RowBand {
-  int top = INT_MAX;
-  int bottom = INT_MIN;
-  void add(int y) {
-    top = std::min(top, y);
-    bottom = std::max(bottom, y + 1);
-  }
-};
-
 // Checks the header and builds the colour lookup once for the call (never
 // per pixel). False for anything but an uncompressed 8-bit DIB.
 bool ReadDib(const DeviceContext& dc, const BITMAPINFO* info, const void* bits, UINT colorUse,
@@ -147,23 +137,33 @@ inline void Combine(typename F::Pixel& d, uint32_t s) {
 template <class F, SourceOp op>
 void StretchRows(DeviceContext& dc, const Dib& dib, int64_t dl, int64_t dt, int64_t dw,
                  int64_t dh, int64_t sl, int64_t st, int64_t sw, int64_t sh, bool flipX,
-                 bool flipY, bool& drawn, RowBand& band) {
+                 bool flipY, bool& drawn) {
   Surface& s = *dc.surface;
   // Source column of every visible destination column, -1 outside the DIB.
   const int64_t x0 = dl < 0 ? 0 : dl;
   const int64_t x1 = dl + dw > s.width ? s.width : dl + dw;
   if (x0 >= x1) return;
   std::vector<int> column(static_cast<size_t>(x1 - x0));
+  // The columns whose source lies inside the DIB: one run, as the source
+  // column moves one way along the row.
+  int64_t inFrom = x1, inTo = x0;
   for (int64_t x = x0; x < x1; ++x) {
     const int64_t d = flipX ? dl + dw - 1 - x : x - dl;
     const int64_t sx = sl + ((2 * d + 1) * sw - 1) / (2 * dw);
-    column[static_cast<size_t>(x - x0)] = sx >= 0 && sx < dib.width ? static_cast<int>(sx) : -1;
+    const bool inside = sx >= 0 && sx < dib.width;
+    column[static_cast<size_t>(x - x0)] = inside ? static_cast<int>(sx) : -1;
+    if (inside) {
+      inFrom = std::min(inFrom, x);
+      inTo = x + 1;
+    }
   }
-  drawn |= ForEachClippedSpan(dc, dl, dt, dl + dw, dt + dh, [&](int y, int a, int b) {
+  if (inFrom >= inTo) return;
+  ForEachClippedSpan(dc, inFrom, dt, inTo, dt + dh, [&](int y, int a, int b) {
     const int64_t d = flipY ? dt + dh - 1 - y : y - dt;
     const uint8_t* src = dib.Scan(dib.ScanOfRow(st, sh, ((2 * d + 1) * sh - 1) / (2 * dh)));
     if (src == nullptr) return;
-    band.add(y);
+    drawn = true;
+    SurfaceNoteSpan(s, y, a, b);
     typename F::Pixel* row = F::Row(s, y);
     const int* map = column.data() - x0;
     for (int x = a; x < b; ++x)
@@ -174,11 +174,11 @@ void StretchRows(DeviceContext& dc, const Dib& dib, int64_t dl, int64_t dt, int6
 template <class F>
 bool StretchWith(SourceOp op, DeviceContext& dc, const Dib& dib, int64_t dl, int64_t dt,
                  int64_t dw, int64_t dh, int64_t sl, int64_t st, int64_t sw, int64_t sh,
-                 bool flipX, bool flipY, RowBand& band) {
+                 bool flipX, bool flipY) {
   bool drawn = false;
   auto run = [&](auto opTag) {
     StretchRows<F, decltype(opTag)::value>(dc, dib, dl, dt, dw, dh, sl, st, sw, sh, flipX, flipY,
-                                           drawn, band);
+                                           drawn);
   };
   switch (op) {
     case SourceOp::Copy: run(std::integral_constant<SourceOp, SourceOp::Copy>{}); break;
@@ -226,23 +226,25 @@ int SetDIBitsToDevice(HDC hdc, int xDest, int yDest, DWORD width, DWORD height, 
   // (xDest, yDest); only pixels of scans in the buffer are drawn.
   const int64_t w = width, h = height;
   Surface& s = *dc->surface;
-  RowBand band;
-  const bool drawn = WithPixelFormat(s, [&](auto format) {
+  // Only columns whose source lies inside the DIB's width are drawn.
+  const int64_t shift = int64_t{xSrc} - xDest;  // source x = x + shift
+  const int64_t left = std::max<int64_t>(xDest, -shift);
+  const int64_t right = std::min<int64_t>(xDest + w, dib.width - shift);
+  bool drawn = false;
+  WithPixelFormat(s, [&](auto format) {
     using F = decltype(format);
-    return ForEachClippedSpan(*dc, xDest, yDest, xDest + w, yDest + h, [&](int y, int a, int b) {
+    ForEachClippedSpan(*dc, left, yDest, right, yDest + h, [&](int y, int a, int b) {
       const uint8_t* src = dib.Scan(dib.ScanOfRow(ySrc, h, y - int64_t{yDest}));
       if (src == nullptr) return;
-      band.add(y);
-      // Columns whose source lies inside the DIB's width.
-      const int64_t shift = int64_t{xSrc} - xDest;  // source x = x + shift
-      const int64_t from = std::max<int64_t>(a, -shift);
-      const int64_t to = std::min<int64_t>(b, dib.width - shift);
+      drawn = true;
+      SurfaceNoteSpan(s, y, a, b);
       typename F::Pixel* row = F::Row(s, y);
-      for (int64_t x = from; x < to; ++x)
+      for (int64_t x = a; x < b; ++x)
         row[x] = static_cast<typename F::Pixel>(dib.lut[src[x + shift]]);
     });
   });
-  if (drawn) SurfaceMarkRows(s, band.top, band.bottom);
+  // Only the spans drawn are noted, so a presentation sends only those.
+  if (drawn) SurfaceMarkDrawn(s);
   return result;
 }
 
@@ -270,11 +272,10 @@ int StretchDIBits(HDC hdc, int xDest, int yDest, int destWidth, int destHeight, 
   const bool flipX = (destWidth < 0) != (srcWidth < 0);
   const bool flipY = (destHeight < 0) != (srcHeight < 0);
   Surface& s = *dc->surface;
-  RowBand band;
   const bool drawn = WithPixelFormat(s, [&](auto format) {
     return StretchWith<decltype(format)>(op, *dc, dib, dl, dt, dw, dh, sl, st, sw, sh, flipX,
-                                         flipY, band);
+                                         flipY);
   });
-  if (drawn) SurfaceMarkRows(s, band.top, band.bottom);
+  if (drawn) SurfaceMarkDrawn(s);
   return static_cast<int>(sh);
 }

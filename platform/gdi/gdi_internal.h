@@ -77,12 +77,29 @@ struct Region : GdiObject {
   RegionData data;
 };
 
+// The last colour DeviceColor worked out for a context, and all it was
+// worked out from: the colour, the surface's pixel size, the palette
+// selected, and the versions of the palette objects and of the hardware
+// palette.
+struct DeviceColorMemo {
+  bool valid = false;
+  COLORREF color = 0;
+  int bytesPerPixel = 0;
+  HPALETTE palette = nullptr;
+  uint64_t objectsVersion = 0;
+  uint64_t hardwareVersion = 0;
+  uint32_t value = 0;
+};
+
 // A device context: a window's (WindowDc) or a memory one (MemoryDc); both
 // kinds share this record.
 struct DeviceContext : Object {
   std::shared_ptr<Surface> surface;
   HBRUSH brush = nullptr;
   HPEN pen = nullptr;
+  // The object behind pen, set with it (SetPen): a selected pen cannot be
+  // deleted, and a pen never changes, so it stays good while selected.
+  const Pen* penObject = nullptr;
   HPALETTE palette = nullptr;
   HBITMAP bitmap = nullptr;  // memory contexts: the bitmap drawn on
   bool paletteBackground = false;  // forceBackground of the last SelectPalette
@@ -91,11 +108,15 @@ struct DeviceContext : Object {
   POINT position = {0, 0};  // the current position of MoveToEx and LineTo
   // The clip region, a copy of the one selected (null: the whole surface).
   std::shared_ptr<const RegionData> clip;
+  // Lines and points draw many times in one colour.
+  mutable DeviceColorMemo colorMemo;
 };
 
 // The device context behind a handle of either DC kind, null when wrong or
 // stale.
-DeviceContext* DcGet(HDC hdc);
+inline DeviceContext* DcGet(HDC hdc) {
+  return static_cast<DeviceContext*>(HandleLookup(hdc, HandleKind::WindowDc, HandleKind::MemoryDc));
+}
 // Any live GDI object (brush, pen, palette, bitmap, region), null otherwise.
 GdiObject* GdiObjectGet(HGDIOBJ object);
 
@@ -105,6 +126,9 @@ HGDIOBJ StockObject(int index);
 void SelectDefaults(DeviceContext& dc);
 // Drops every selection a context holds (before it dies or is reset).
 void ReleaseSelections(DeviceContext& dc);
+// Makes pen (a live pen, or null) the context's pen; the selection counts
+// are the caller's.
+void SetPen(DeviceContext& dc, HPEN pen);
 // SelectObject of a bitmap (bitmaps.cpp): the previous bitmap, or null when
 // dc is no memory context or the bitmap is held by another one.
 HGDIOBJ SelectBitmap(DeviceContext& dc, HBITMAP bitmap);
@@ -125,7 +149,8 @@ uint64_t PaletteObjectsVersion();
 // ---- Colours (palette.cpp) -------------------------------------------------
 // The value a colour is stored as on a surface of the given format, drawn
 // through dc: a hardware index on a 1-byte surface, 0x00RRGGBB on a 4-byte
-// one. Computed once per call, never per pixel.
+// one. Computed once per call, never per pixel; the context keeps the last
+// one worked out.
 uint32_t DeviceColor(const DeviceContext& dc, COLORREF color, int bytesPerPixel);
 // The nearest hardware colour to an RGB value (static colours win ties).
 uint8_t NearestHardwareIndex(uint8_t r, uint8_t g, uint8_t b);

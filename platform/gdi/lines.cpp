@@ -8,21 +8,6 @@
 #include "raster.h"
 #include "strokes.h"
 
-namespace sub::gdi {
-
-PenStroke SelectedPen(const DeviceContext& dc) {
-  PenStroke stroke;
-  const Pen* pen = HandleGet<Pen>(dc.pen);
-  if (pen == nullptr || pen->style == PS_NULL) return stroke;
-  stroke.visible = true;
-  // A negative width is taken as its size.
-  stroke.width = pen->width < 0 ? -pen->width : pen->width;
-  stroke.color = pen->color;
-  return stroke;
-}
-
-}  // namespace sub::gdi
-
 using namespace sub;
 using namespace sub::gdi;
 

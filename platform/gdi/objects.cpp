@@ -65,24 +65,24 @@ void Reselect(HGDIOBJ from, HGDIOBJ to) {
 
 }  // namespace
 
-DeviceContext* DcGet(HDC hdc) {
-  if (Object* o = HandleLookup(hdc, HandleKind::WindowDc)) return static_cast<DeviceContext*>(o);
-  if (Object* o = HandleLookup(hdc, HandleKind::MemoryDc)) return static_cast<DeviceContext*>(o);
-  return nullptr;
-}
-
 GdiObject* GdiObjectGet(HGDIOBJ object) {
-  const HandleKind kind = HandleKindOf(object);
+  HandleKind kind;
+  Object* o = HandleObject(object, &kind);
   switch (kind) {
     case HandleKind::Brush:
     case HandleKind::Pen:
     case HandleKind::Palette:
     case HandleKind::Bitmap:
     case HandleKind::Region:
-      return static_cast<GdiObject*>(HandleLookup(object, kind));
+      return static_cast<GdiObject*>(o);
     default:
       return nullptr;
   }
+}
+
+void SetPen(DeviceContext& dc, HPEN pen) {
+  dc.pen = pen;
+  dc.penObject = HandleGet<Pen>(pen);
 }
 
 HGDIOBJ StockObject(int index) {
@@ -102,7 +102,7 @@ void SelectDefaults(DeviceContext& dc) {
   Reselect(dc.pen, StockObject(BLACK_PEN));
   Reselect(dc.palette, StockObject(DEFAULT_PALETTE));
   dc.brush = static_cast<HBRUSH>(StockObject(WHITE_BRUSH));
-  dc.pen = static_cast<HPEN>(StockObject(BLACK_PEN));
+  SetPen(dc, static_cast<HPEN>(StockObject(BLACK_PEN)));
   dc.palette = static_cast<HPALETTE>(StockObject(DEFAULT_PALETTE));
   dc.paletteBackground = false;
   dc.stretchMode = BLACKONWHITE;
@@ -116,7 +116,7 @@ void ReleaseSelections(DeviceContext& dc) {
   Reselect(dc.pen, nullptr);
   Reselect(dc.palette, nullptr);
   dc.brush = nullptr;
-  dc.pen = nullptr;
+  SetPen(dc, nullptr);
   dc.palette = nullptr;
 }
 
@@ -142,7 +142,7 @@ HGDIOBJ SelectObject(HDC hdc, HGDIOBJ object) {
       break;
     case HandleKind::Pen:
       previous = dc->pen;
-      dc->pen = static_cast<HPEN>(object);
+      SetPen(*dc, static_cast<HPEN>(object));
       break;
     case HandleKind::Bitmap:
       return SelectBitmap(*dc, static_cast<HBITMAP>(object));

@@ -237,7 +237,10 @@ uint32_t PaletteIndexColor(const DeviceContext& dc, unsigned index, int bytesPer
   return DisplayXrgb(e.peRed, e.peGreen, e.peBlue);
 }
 
-uint32_t DeviceColor(const DeviceContext& dc, COLORREF color, int bytesPerPixel) {
+namespace {
+
+[[gnu::noinline]] uint32_t WorkOutDeviceColor(const DeviceContext& dc, COLORREF color,
+                                              int bytesPerPixel) {
   const uint8_t r = GetRValue(color), g = GetGValue(color), b = GetBValue(color);
   switch (color >> 24) {
     case 1:
@@ -258,6 +261,24 @@ uint32_t DeviceColor(const DeviceContext& dc, COLORREF color, int bytesPerPixel)
       break;
   }
   return bytesPerPixel == 1 ? NearestHardwareIndex(r, g, b) : DisplayXrgb(r, g, b);
+}
+
+}  // namespace
+
+uint32_t DeviceColor(const DeviceContext& dc, COLORREF color, int bytesPerPixel) {
+  DeviceColorMemo& m = dc.colorMemo;
+  const uint64_t hardware = screen().paletteVersion;
+  if (m.valid && m.color == color && m.bytesPerPixel == bytesPerPixel && m.palette == dc.palette &&
+      m.objectsVersion == objectsVersion && m.hardwareVersion == hardware)
+    return m.value;
+  m.value = WorkOutDeviceColor(dc, color, bytesPerPixel);
+  m.valid = true;
+  m.color = color;
+  m.bytesPerPixel = bytesPerPixel;
+  m.palette = dc.palette;
+  m.objectsVersion = objectsVersion;
+  m.hardwareVersion = hardware;
+  return m.value;
 }
 
 }  // namespace sub::gdi

@@ -18,6 +18,11 @@ struct Indexed8 {
   static Pixel* Row(Surface& s, int y) { return s.row(y); }
   static const Pixel* Row(const Surface& s, int y) { return s.row(y); }
   static void Fill(Pixel* p, int n, uint32_t value) {
+    // One-pixel lines fill a pixel at a time.
+    if (n == 1) {
+      *p = static_cast<Pixel>(value);
+      return;
+    }
     std::memset(p, static_cast<int>(value & kMask), static_cast<size_t>(n));
   }
 };

@@ -263,6 +263,15 @@ struct PenStroke {
   int width = 1;
   COLORREF color = 0;
 };
-PenStroke SelectedPen(const DeviceContext& dc);
+inline PenStroke SelectedPen(const DeviceContext& dc) {
+  PenStroke stroke;
+  const Pen* pen = dc.penObject;
+  if (pen == nullptr || pen->style == PS_NULL) return stroke;
+  stroke.visible = true;
+  // A negative width is taken as its size.
+  stroke.width = pen->width < 0 ? -pen->width : pen->width;
+  stroke.color = pen->color;
+  return stroke;
+}
 
 }  // namespace sub::gdi

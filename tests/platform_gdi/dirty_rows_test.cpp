@@ -50,6 +50,8 @@ TEST_F(DirtyRows, DrawnPixelsAreCoveredByAFewRectangles) {
   Open(640, 400, 1);
   SelectObject(dc, GetStockObject(WHITE_BRUSH));
   SelectObject(dc, GetStockObject(WHITE_PEN));
+  Dib dib(4, 3, [](int x, int scan) { return 1 + x + scan; });
+  for (int i = 0; i < 256; ++i) dib.info.quads[i] = RGBQUAD{255, 255, 255, 0};
   struct Case {
     const char* name;
     std::function<void()> draw;
@@ -59,6 +61,12 @@ TEST_F(DirtyRows, DrawnPixelsAreCoveredByAFewRectangles) {
          PatBlt(dc, 3, 1, 5, 2, WHITENESS);
          PatBlt(dc, 630, 395, 4, 3, WHITENESS);
        }, 2 * 16 + 3 * 16},  // a 16-pixel tile each
+      {"two small DIBs far apart", [&] {
+         SetDIBitsToDevice(dc, 304, 100, 4, 3, 0, 0, 0, 3, dib.bits.data(), dib.Info(),
+                           DIB_RGB_COLORS);
+         StretchDIBits(dc, 500, 300, 9, 5, 0, 0, 4, 3, dib.bits.data(), dib.Info(),
+                       DIB_RGB_COLORS, SRCCOPY);
+       }, 3 * 16 + 5 * 16},
       {"a ring of figures", [&] {
          for (int k = 0; k < 12; ++k) {
            const int x = 320 + static_cast<int>(150 * std::cos(k * 0.5236));

@@ -270,6 +270,84 @@ TEST_F(PaletteDevice, PaletteIndexBlitsFollowEveryChangeOfTheMapping) {
   DeleteObject(third);
 }
 
+// A context keeps the colour it last worked out for its lines and points;
+// every change of what that colour comes from gives the new one: another
+// pen, another palette, a change of the palette's mapping or entries, or
+// of the display mode.
+TEST_F(PaletteDevice, LinesAndPointsFollowEveryChangeOfWhatTheirColourComesFrom) {
+  HPEN pen = nullptr;
+  auto usePen = [&](COLORREF color) {
+    SelectObject(dc, GetStockObject(BLACK_PEN));
+    if (pen != nullptr) DeleteObject(pen);
+    pen = CreatePen(PS_SOLID, 1, color);  // most likely at the handle just freed
+    SelectObject(dc, pen);
+  };
+  auto line = [&] {
+    MoveToEx(dc, 0, 0, nullptr);
+    LineTo(dc, 2, 0);
+    EXPECT_EQ(At(1, 0), At(0, 0));
+    return At(0, 0);
+  };
+  usePen(PALETTEINDEX(5));
+  EXPECT_EQ(line(), 5u) << "the default palette: entry 5 is static colour 5";
+  HPALETTE first = MakeAnimatedPalette();
+  HPALETTE previous = SelectPalette(dc, first, FALSE);
+  EXPECT_EQ(line(), 250u) << "not realised: the nearest static colour of (5, 250, 77)";
+  RealizePalette(dc);
+  EXPECT_EQ(line(), 15u) << "realised from slot 10";
+  SelectPalette(dc, previous, FALSE);
+  EXPECT_EQ(line(), 5u) << "the default palette again";
+  SelectPalette(dc, first, FALSE);
+  EXPECT_EQ(line(), 15u);
+  usePen(PALETTEINDEX(6));
+  EXPECT_EQ(line(), 16u) << "another pen";
+  HPALETTE second = MakePalette(3, [](int i) {
+    return PALETTEENTRY{static_cast<BYTE>(200 + i), 9, 9, PC_RESERVED};
+  });
+  HDC other = sub::DeviceContextCreate(surface);
+  SelectPalette(other, second, FALSE);
+  RealizePalette(other);
+  sub::DeviceContextDestroy(other);
+  EXPECT_NE(line(), 16u) << "the first palette's slots went to the second";
+  RealizePalette(dc);
+  EXPECT_EQ(line(), 16u) << "realised again: the slots come back";
+  // An RGB colour takes the nearest colour of the hardware palette as it
+  // stands.
+  SelectPalette(dc, previous, FALSE);
+  DeleteObject(first);
+  DeleteObject(second);
+  SetPixelV(dc, 0, 1, RGB(150, 9, 9));
+  EXPECT_EQ(At(0, 1), 1u) << "static colour 1";
+  HPALETTE plain = MakePalette(1, [](int) { return PALETTEENTRY{150, 9, 9, 0}; });
+  SelectPalette(dc, plain, FALSE);
+  RealizePalette(dc);
+  SetPixelV(dc, 0, 1, RGB(150, 9, 9));
+  EXPECT_EQ(At(0, 1), 10u) << "slot 10 now holds (150, 9, 9)";
+  SelectPalette(dc, previous, FALSE);
+  DeleteObject(plain);
+
+  // On a 4-byte surface entries draw as their colours.
+  Open(kWidth, kHeight, 4);
+  SubSetDisplayBits(32);
+  HPALETTE third = MakeAnimatedPalette();
+  previous = SelectPalette(dc, third, FALSE);
+  RealizePalette(dc);
+  usePen(PALETTEINDEX(6));
+  EXPECT_EQ(line(), 0x06F94Du);
+  const PALETTEENTRY moved = {1, 2, 3, PC_RESERVED};
+  AnimatePalette(third, 6, 1, &moved);
+  EXPECT_EQ(line(), 0x010203u) << "the entry animated";
+  usePen(RGB(200, 10, 10));
+  EXPECT_EQ(line(), 0xC80A0Au);
+  SubSetDisplayBits(4);
+  EXPECT_EQ(line(), 0xFF0000u) << "the 4-bit mode snaps to the 16 colours";
+  SubSetDisplayBits(32);
+  SelectObject(dc, GetStockObject(BLACK_PEN));
+  DeleteObject(pen);
+  SelectPalette(dc, previous, FALSE);
+  DeleteObject(third);
+}
+
 TEST_F(PaletteDevice, RgbColoursTakeTheNearestHardwareColour) {
   HPALETTE palette = MakeAnimatedPalette();
   HPALETTE previous = SelectPalette(dc, palette, FALSE);
