@@ -507,7 +507,7 @@ class SdlBackend final : public DisplayBackend {
         }
       } else {
         const int64_t converted = convertChanged(surface, width, height, changed, convert);
-        if (converted * 2 >= int64_t{width} * height) w->wholePaletteFrames = kWholeAfterDense;
+        if (converted * 4 >= int64_t{width} * height) w->wholePaletteFrames = kWholeAfterDense;
       }
       if (SDL_MUSTLOCK(fb)) SDL_UnlockSurface(fb);
     }
@@ -531,10 +531,11 @@ class SdlBackend final : public DisplayBackend {
                                         static_cast<int>(sdlRects_.size())) == 0;
   }
 
-  // After a palette change that a look for the changed slots found in at
-  // least half of the pixels, the next changes are converted whole, which
-  // is faster, before the next look.
-  static constexpr int kWholeAfterDense = 15;
+  // After a palette change whose look for the changed slots had a quarter
+  // of the pixels or more to convert, the next changes are converted whole
+  // before the next look: there the look and the spans cost more than the
+  // pixels they spare.
+  static constexpr int kWholeAfterDense = 30;
   // Runs of groups to convert closer than this many groups are converted as
   // one, and a row with a run for every kGroupsPerRun of its groups or
   // fewer, or with at least half of its groups to convert, is converted
