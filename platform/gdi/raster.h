@@ -137,13 +137,25 @@ void CosmeticLine(P& painter, int64_t x0, int64_t y0, int64_t x1, int64_t y1) {
   int64_t q = static_cast<int64_t>(CeilDiv(a, twoN));
   int64_t r = static_cast<int64_t>(__int128{q} * twoN - a);
   const int64_t twoD = 2 * dMinor;
+  // The pixels of a line wider than high that share a row lie side by
+  // side: they are painted as one span.
+  int64_t runRow = 0, runLo = 0, runHi = 0;
+  bool run = false;
   for (int64_t t = t0; t < t1; ++t) {
     const int64_t major = major0 + step * t, minor = minor0 + q;
     if (minor >= minorLo && minor < minorHi) {
-      if (xMajor)
-        painter.Span(minor, major, major + 1);
-      else
+      if (!xMajor) {
         painter.Span(major, minor, minor + 1);
+      } else if (run && minor == runRow && (major == runHi || major + 1 == runLo)) {
+        runLo = std::min(runLo, major);
+        runHi = std::max(runHi, major + 1);
+      } else {
+        if (run) painter.Span(runRow, runLo, runHi);
+        run = true;
+        runRow = minor;
+        runLo = major;
+        runHi = major + 1;
+      }
     }
     r -= twoD;
     if (r < 0) {
@@ -154,6 +166,7 @@ void CosmeticLine(P& painter, int64_t x0, int64_t y0, int64_t x1, int64_t y1) {
       --q;
     }
   }
+  if (run) painter.Span(runRow, runLo, runHi);
 }
 
 // ---- Filled shapes ---------------------------------------------------------
