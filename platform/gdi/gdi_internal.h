@@ -179,7 +179,7 @@ class SpanClipper {
   // Calls span(y, x0, x1) for the pixels of [x0, x1) of row y that may be
   // drawn; true when any were.
   template <class SpanFn>
-  bool Row(int64_t y, int64_t x0, int64_t x1, SpanFn&& span) {
+  [[gnu::always_inline]] bool Row(int64_t y, int64_t x0, int64_t x1, SpanFn&& span) {
     if (y < bounds_.top || y >= bounds_.bottom) return false;
     if (x0 < bounds_.left) x0 = bounds_.left;
     if (x1 > bounds_.right) x1 = bounds_.right;
@@ -188,9 +188,7 @@ class SpanClipper {
       span(static_cast<int>(y), static_cast<int>(x0), static_cast<int>(x1));
       return true;
     }
-    const RegionBand* band = BandOf(y);
-    if (band == nullptr) return false;
-    return BandSpans(y, y + 1, x0, x1, *band, span);
+    return RowInRegion(y, x0, x1, span);
   }
 
   // Calls span(x0, x1) for the pixels of row y that may be drawn of the
@@ -237,6 +235,14 @@ class SpanClipper {
   }
 
  private:
+  // A span of a row within the bounds, through the clip region.
+  template <class SpanFn>
+  [[gnu::noinline]] bool RowInRegion(int64_t y, int64_t x0, int64_t x1, SpanFn& span) {
+    const RegionBand* band = BandOf(y);
+    if (band == nullptr) return false;
+    return BandSpans(y, y + 1, x0, x1, *band, span);
+  }
+
   // Runs of a row within the bounds, through the clip region.
   template <class SpanFn>
   bool RunsInRegion(int64_t y, const int64_t* xs, size_t n, SpanFn& span) {

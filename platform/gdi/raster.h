@@ -44,7 +44,7 @@ struct Painter {
     SurfacePrepareNotes(surface);
   }
 
-  void Span(int64_t y, int64_t x0, int64_t x1) {
+  [[gnu::always_inline]] void Span(int64_t y, int64_t x0, int64_t x1) {
     Surface& s = surface;
     drawn |= clipper.Row(y, x0, x1, [&](int row, int a, int b) {
       F::Fill(F::Row(s, row) + a, b - a, value);
