@@ -79,11 +79,11 @@ BOOL BitBlt(HDC destination, int x, int y, int width, int height, HDC source, in
         row[px] = static_cast<typename F::Pixel>(Convert(Load(s, sx + (px - a), sy), fromBytes, toBytes));
     });
   };
-  // A blit within one surface copies as if at once: each span is copied
+  // A blit within one surface copies as if at once: each span is read
   // before it is written over. When the source lies below the destination,
-  // or beside it on the same rows, that is the clipper's order (top to
-  // bottom, left to right); otherwise the spans are copied in the opposite
-  // order.
+  // or on the same rows to its right, the clipper's order (top to bottom,
+  // left to right) does that; otherwise the spans are copied in the
+  // opposite order.
   const bool backwards = &s == &d && (shiftY < 0 || (shiftY == 0 && shiftX < 0));
   bool drawn;
   if (!backwards) {
