@@ -24,7 +24,8 @@ struct RECT64 {
 // outline splits at its top and bottom corners into two chains that each
 // cross every row once; each chain's current edge keeps its crossing as
 // q = ceil(n / d) and the remainder r = q d - n in [0, d), stepped row by
-// row. Rows are asked for top to bottom, each at most once.
+// row. Rows are asked for in any order, but top to bottom they cost no
+// division.
 class BandWalker {
  public:
   explicit BandWalker(const Point64 (&corners)[4]) {
@@ -56,7 +57,7 @@ class BandWalker {
   int64_t Top() const { return top_; }
   int64_t Bottom() const { return bottom_; }
   // The pixels [x0, x1) of row y in [Top(), Bottom()); false when none.
-  bool Row(int64_t y, int64_t& x0, int64_t& x1) {
+  [[gnu::always_inline]] bool Row(int64_t y, int64_t& x0, int64_t& x1) {
     const int64_t a = chains_[0].Crossing(y), b = chains_[1].Crossing(y);
     x0 = std::min(a, b);
     x1 = std::max(a, b);
@@ -77,7 +78,7 @@ class BandWalker {
     int64_t q = 0, r = 0;
     // The current edge's end and steps, for the next row's crossing.
     int64_t lower = INT64_MIN, stepQ = 0, stepR = 0, d = 1;
-    int64_t Crossing(int64_t y) {
+    [[gnu::always_inline]] int64_t Crossing(int64_t y) {
       if (y == row + 1 && y < lower) {
         // Without a branch: which way it goes is as good as random.
         r -= stepR;
@@ -89,9 +90,10 @@ class BandWalker {
       }
       return Start(y);
     }
-    // The crossing of row y worked out afresh, on the edge that holds it.
+    // The crossing of row y worked out afresh, on the edge that holds it
+    // (rows may be asked for in any order here).
     [[gnu::noinline]] int64_t Start(int64_t y) {
-      int next = current < 0 ? 0 : current;
+      int next = 0;
       while (next + 1 < count && y >= edges[next].lower) ++next;
       const Edge& e = edges[next];
       if (next != current || row != y - 1) {
@@ -425,90 +427,167 @@ void WidePiece(P& painter, const Point64& p, const Point64& q, int width, const 
 // The parts overlap a great deal: under a wide pen the pieces of a curve
 // are short, and each disc and band is mostly inside its neighbours. So
 // each part is first narrowed to the rows where it may show
-// (DiscRowsLeftUncovered, BandRowsLeftUncovered), and the rows are then
-// swept top to bottom: a row takes the spans of the parts that reach it,
-// in the order of the chain, joins those that overlap and paints each run
-// once. A disc is narrowed against the discs of two other points of the
-// chain at a distance of the lowest set bit of its index (the discs of 1
-// and 3 against those of 0, 2 and 4, 2 against 0 and 4, ...), so each
-// disc relies only on discs of a higher order, which are drawn or covered
-// in turn, down to the disc of point 0, which is drawn whole. A band relies
-// on the discs at its ends.
-// The parts of one kind (discs, or bands and rectangles) while the rows
-// are swept: each run of rows of a part by its first row, and the parts
-// on the current row, both in the order of the chain.
-template <class Part>
-struct SweptParts {
-  struct Entry {
-    uint32_t key;  // the place in the chain
-    int64_t y0, y1;
-    Part part;
-  };
-  std::vector<Entry> entries;     // as added, in the order of the chain
-  std::vector<uint32_t> rowStart;  // entries by first row: where each row's begin
-  std::vector<uint32_t> byFirstRow;
-  std::vector<uint32_t> active, next;
-
-  void Clear() {
-    entries.clear();
-    active.clear();
+// (DiscRowsLeftUncovered, BandRowsLeftUncovered). A disc is narrowed
+// against the discs of two other points of the chain at a distance of the
+// lowest set bit of its index (the discs of 1 and 3 against those of 0, 2
+// and 4, 2 against 0 and 4, ...), so each disc relies only on discs of a
+// higher order, which are drawn or covered in turn, down to the disc of
+// point 0, which is drawn whole. A band relies on the discs at its ends.
+// The parts' spans on those rows are then set in a bitmap of the rows (a
+// block of rows at a time), and each row's runs of set bits are painted
+// once, top to bottom.
+class StrokeBitmap {
+ public:
+  // Rows [top, bottom) of columns [left, right).
+  void Start(int64_t left, int64_t right, int64_t top, int64_t bottom) {
+    left_ = left;
+    right_ = right;
+    top_ = top;
+    bottom_ = bottom;
+    words_ = static_cast<size_t>((right - left + 63) / 64);
+    maskWords_ = (words_ + 63) / 64;
+    stride_ = maskWords_ + words_;
+    const size_t rows = static_cast<size_t>(bottom - top);
+    if (bits_.size() < rows * stride_) bits_.resize(rows * stride_, 0);
   }
-  // Sorts the entries by their first row in [top, top + rows), each row's
-  // in the order of the chain (a counting sort keeps it).
-  void Sort(int64_t top, size_t rows) {
-    rowStart.assign(rows + 1, 0);
-    for (const Entry& e : entries) ++rowStart[static_cast<size_t>(e.y0 - top) + 1];
-    for (size_t k = 1; k <= rows; ++k) rowStart[k] += rowStart[k - 1];
-    byFirstRow.resize(entries.size());
-    for (uint32_t i = 0; i < entries.size(); ++i) byFirstRow[rowStart[static_cast<size_t>(entries[i].y0 - top)]++] = i;
-    for (size_t k = rows; k > 0; --k) rowStart[k] = rowStart[k - 1];
-    rowStart[0] = 0;
+  // Sets the pixels [x0, x1) of row y in [top, bottom).
+  [[gnu::always_inline]] void Set(int64_t y, int64_t x0, int64_t x1) {
+    x0 = std::max(x0, left_) - left_;
+    x1 = std::min(x1, right_) - left_;
+    if (x0 >= x1) return;
+    const size_t row = static_cast<size_t>(y - top_);
+    const auto first = static_cast<size_t>(x0 >> 6), last = static_cast<size_t>((x1 - 1) >> 6);
+    uint64_t* touched = bits_.data() + row * stride_;
+    SetBits(touched + maskWords_, static_cast<size_t>(x0), static_cast<size_t>(x1 - 1));
+    SetBits(touched, first, last);
   }
-  // Calls span(part, x0, x1) (false: no pixel) for the parts on row y (row
-  // `row` of the sort), in the order of the chain, and gathers their spans
-  // into runs: a span joins the run before it when they overlap or touch,
-  // as neighbours nearly always do; otherwise the run is put by in runs.
-  template <class SpanFn>
-  void Row(int64_t y, size_t row, std::vector<std::pair<int64_t, int64_t>>& runs, SpanFn&& span) {
-    const uint32_t* joining = byFirstRow.data() + rowStart[row];
-    const uint32_t* joiningEnd = byFirstRow.data() + rowStart[row + 1];
-    if (active.empty() && joining == joiningEnd) return;
-    next.clear();
-    int64_t runLo = 0, runHi = -1;  // none yet
-    const uint32_t* kept = active.data();
-    const uint32_t* keptEnd = kept + active.size();
-    while (kept != keptEnd || joining != joiningEnd) {
-      const uint32_t index = (joining != joiningEnd && (kept == keptEnd || *joining < *kept)) ? *joining++ : *kept++;
-      Entry& e = entries[index];
-      if (y + 1 < e.y1) next.push_back(index);
-      int64_t x0, x1;
-      if (!span(e.part, y, x0, x1) || x0 >= x1) continue;
-      if (x0 <= runHi && x1 >= runLo) {
-        runLo = std::min(runLo, x0);
-        runHi = std::max(runHi, x1);
-        continue;
+  // Paints the runs of set pixels of every row, top to bottom, and clears
+  // the bitmap for the next use.
+  template <class P>
+  void Paint(P& painter) {
+    for (int64_t y = top_; y < bottom_; ++y) {
+      const size_t row = static_cast<size_t>(y - top_);
+      uint64_t* touched = bits_.data() + row * stride_;
+      uint64_t* bits = touched + maskWords_;
+      int64_t runLo = 0, runHi = -1;  // the run being gathered, none yet
+      for (size_t m = 0; m < maskWords_; ++m) {
+        for (uint64_t mask = touched[m]; mask != 0; mask &= mask - 1) {
+          const size_t k = m * 64 + static_cast<size_t>(__builtin_ctzll(mask));
+          uint64_t word = bits[k];
+          bits[k] = 0;
+          const int64_t base = left_ + static_cast<int64_t>(k) * 64;
+          while (word != 0) {
+            const int lo = __builtin_ctzll(word);
+            const uint64_t above = ~word & (~uint64_t{0} << lo);
+            const int hi = above == 0 ? 64 : __builtin_ctzll(above);
+            word = hi == 64 ? 0 : word & (~uint64_t{0} << hi);
+            if (base + lo == runHi) {
+              runHi = base + hi;
+              continue;
+            }
+            if (runLo < runHi) painter.Span(y, runLo, runHi);
+            runLo = base + lo;
+            runHi = base + hi;
+          }
+        }
+        touched[m] = 0;
       }
-      if (runLo <= runHi) runs.emplace_back(runLo, runHi);
-      runLo = x0;
-      runHi = x1;
+      if (runLo < runHi) painter.Span(y, runLo, runHi);
     }
-    if (runLo <= runHi) runs.emplace_back(runLo, runHi);
-    std::swap(active, next);
   }
+
+ private:
+  // Sets bits [first, last] of an array of words.
+  [[gnu::always_inline]] static void SetBits(uint64_t* words, size_t first, size_t last) {
+    const size_t a = first >> 6, b = last >> 6;
+    const uint64_t head = ~uint64_t{0} << (first & 63), tail = ~uint64_t{0} >> (63 - (last & 63));
+    if (a == b) {
+      words[a] |= head & tail;
+      return;
+    }
+    words[a] |= head;
+    for (size_t k = a + 1; k < b; ++k) words[k] = ~uint64_t{0};
+    words[b] |= tail;
+  }
+
+  int64_t left_ = 0, right_ = 0, top_ = 0, bottom_ = 0;
+  size_t words_ = 0, maskWords_ = 0, stride_ = 0;
+  // Each row: a mask of the words touched, then the words of its pixels.
+  std::vector<uint64_t> bits_;
+};
+
+// The union of spans that arrive in any order, for pens narrow enough
+// that a row meets few parts at once: each row keeps up to two runs, joins
+// a span that overlaps or touches one, and paints a run only when a span
+// meets neither and both are in use, and at the end. (Painting a run twice
+// where a later span overlaps it paints the same pixels again.)
+template <class P>
+class StrokeRowRuns {
+ public:
+  StrokeRowRuns(P& painter, std::vector<std::pair<int64_t, int64_t>>& buffer, int64_t top, int64_t bottom)
+      : painter_(painter), top_(top), runs_(buffer) {
+    runs_.assign(2 * static_cast<size_t>(bottom - top), std::pair<int64_t, int64_t>{0, -1});
+  }
+  StrokeRowRuns(const StrokeRowRuns&) = delete;
+  StrokeRowRuns& operator=(const StrokeRowRuns&) = delete;
+
+  // Adds the pixels [x0, x1) of row y in [top, bottom).
+  void Set(int64_t y, int64_t x0, int64_t x1) {
+    if (x0 >= x1) return;
+    auto* run = runs_.data() + 2 * static_cast<size_t>(y - top_);
+    for (int k = 0; k < 2; ++k) {
+      auto& r = run[k];
+      if (r.first > r.second) {  // free
+        r = {x0, x1};
+        return;
+      }
+      if (x0 <= r.second && x1 >= r.first) {
+        r.first = std::min(r.first, x0);
+        r.second = std::max(r.second, x1);
+        auto& other = run[1 - k];
+        if (other.first <= other.second && other.first <= r.second && other.second >= r.first) {
+          r.first = std::min(r.first, other.first);
+          r.second = std::max(r.second, other.second);
+          other = {0, -1};
+        }
+        return;
+      }
+    }
+    painter_.Span(y, run[0].first, run[0].second);
+    run[0] = run[1];
+    run[1] = {x0, x1};
+  }
+  // Paints what is left, row by row.
+  void Paint() {
+    for (size_t k = 0; k < runs_.size(); k += 2) {
+      const int64_t y = top_ + static_cast<int64_t>(k / 2);
+      auto a = runs_[k], b = runs_[k + 1];
+      if (a.first > a.second) std::swap(a, b);
+      if (a.first > a.second) continue;
+      if (b.first <= b.second && b.first < a.first) std::swap(a, b);
+      painter_.Span(y, a.first, a.second);
+      if (b.first <= b.second) painter_.Span(y, b.first, b.second);
+    }
+  }
+
+ private:
+  P& painter_;
+  int64_t top_;
+  std::vector<std::pair<int64_t, int64_t>>& runs_;
 };
 
 struct WideChainScratch {
-  struct Disc {
-    int64_t left, top;  // of its box
+  enum Kind : uint8_t { kDisc, kRect, kBand };
+  struct Part {
+    Kind kind;
+    int64_t y0, y1;  // its rows to draw
+    int64_t a, b;    // kDisc: the box's left and top; kRect: its left and right
+    uint32_t band;   // kBand: the walker
   };
-  struct Band {
-    bool slanted;
-    int64_t left, right;  // a rectangle's
-    BandWalker walker;    // a quadrilateral's
-  };
-  SweptParts<Disc> discs;
-  SweptParts<Band> bands;
-  std::vector<std::pair<int64_t, int64_t>> runs;
+  std::vector<Part> parts;
+  std::vector<BandWalker> bands;
+  StrokeBitmap bitmap;
+  std::vector<std::pair<int64_t, int64_t>> rowRuns;
   // One set, kept between calls: the substitute's drawing runs on one
   // thread, as its handle table does.
   static WideChainScratch& Get() {
@@ -516,6 +595,10 @@ struct WideChainScratch {
     return scratch;
   }
 };
+
+// Pens at least this wide gather a chain's spans in a bitmap, narrower
+// ones in runs per row.
+constexpr int kStrokeBitmapWidth = 32;
 
 template <class P>
 void WideChain(P& painter, const Point64* points, size_t count, bool closed, int width) {
@@ -540,15 +623,20 @@ void WideChain(P& painter, const Point64* points, size_t count, bool closed, int
   const PenDisc& disc = PenDiscOf(width);
   using S = WideChainScratch;
   S& s = S::Get();
-  s.discs.Clear();
-  s.bands.Clear();
+  s.parts.clear();
+  s.bands.clear();
+  auto add = [&s](S::Part part, const RowRuns& runs) {
+    for (int k = 0; k < runs.count; ++k) {
+      part.y0 = runs.y0[k];
+      part.y1 = runs.y1[k];
+      s.parts.push_back(part);
+    }
+  };
 
-  // The parts in the order of the chain: each point's disc, then the band
-  // of the piece that leaves it.
+  // Each point's disc, then the band of the piece that leaves it.
   const size_t pieces = count < 2 ? 0 : closed ? count : count - 1;
   for (size_t i = 0; i < count; ++i) {
     const Point64& p = points[i];
-    const auto key = static_cast<uint32_t>(i);
     Point64 others[2];
     int otherCount = 0;
     if (i > 0) {
@@ -556,73 +644,81 @@ void WideChain(P& painter, const Point64* points, size_t count, bool closed, int
       others[otherCount++] = points[i - step];
       if (i + step < count) others[otherCount++] = points[i + step];
     }
-    const RowRuns discRows = DiscRowsLeftUncovered(disc, p, others, otherCount, top, bottom);
-    for (int k = 0; k < discRows.count; ++k)
-      s.discs.entries.push_back({key, discRows.y0[k], discRows.y1[k], S::Disc{p.x - before, p.y - before}});
+    add(S::Part{S::kDisc, 0, 0, p.x - before, p.y - before, 0},
+        DiscRowsLeftUncovered(disc, p, others, otherCount, top, bottom));
     if (i >= pieces) continue;
     const Point64& q = points[i + 1 == count ? 0 : i + 1];
     if (p.x == q.x && p.y == q.y) continue;
     Point64 corners[4];
     RECT64 rect{0, 0, 0, 0};
     double offsets[4][2];
-    RowRuns bandRows;
     if (!PieceBand(p, q, width, corners, rect)) {
       const int64_t xs[2] = {rect.left - p.x, rect.right - p.x}, ys[2] = {rect.top - p.y, rect.bottom - p.y};
       for (int k = 0; k < 4; ++k) {
         offsets[k][0] = static_cast<double>(xs[k & 1]);
         offsets[k][1] = static_cast<double>(ys[k >> 1]);
       }
-      bandRows = BandRowsLeftUncovered(disc, p, q, offsets, std::max(rect.top, top), std::min(rect.bottom, bottom));
-      for (int k = 0; k < bandRows.count; ++k)
-        s.bands.entries.push_back({key, bandRows.y0[k], bandRows.y1[k], S::Band{false, rect.left, rect.right, BandWalker(corners)}});
+      add(S::Part{S::kRect, 0, 0, rect.left, rect.right, 0},
+          BandRowsLeftUncovered(disc, p, q, offsets, std::max(rect.top, top), std::min(rect.bottom, bottom)));
       continue;
     }
-    const BandWalker band(corners);
+    const BandWalker& band = s.bands.emplace_back(corners);
     for (int k = 0; k < 4; ++k) {
       offsets[k][0] = static_cast<double>(corners[k].x - p.x);
       offsets[k][1] = static_cast<double>(corners[k].y - p.y);
     }
-    bandRows = BandRowsLeftUncovered(disc, p, q, offsets, std::max(band.Top(), top), std::min(band.Bottom(), bottom));
-    for (int k = 0; k < bandRows.count; ++k) s.bands.entries.push_back({key, bandRows.y0[k], bandRows.y1[k], S::Band{true, 0, 0, band}});
+    const RowRuns runs =
+        BandRowsLeftUncovered(disc, p, q, offsets, std::max(band.Top(), top), std::min(band.Bottom(), bottom));
+    if (runs.count == 0) {
+      s.bands.pop_back();
+      continue;
+    }
+    add(S::Part{S::kBand, 0, 0, 0, 0, static_cast<uint32_t>(s.bands.size() - 1)}, runs);
   }
 
-  const auto rowCount = static_cast<size_t>(bottom - top);
-  s.discs.Sort(top, rowCount);
-  s.bands.Sort(top, rowCount);
-  const std::vector<int64_t>& insets = disc.insets;
-  auto discSpan = [&insets, width](const S::Disc& d, int64_t y, int64_t& x0, int64_t& x1) {
-    const int64_t inset = insets[static_cast<size_t>(y - d.top)];
-    x0 = d.left + inset;
-    x1 = d.left + width - inset;
-    return inset >= 0;
-  };
-  auto bandSpan = [](S::Band& b, int64_t y, int64_t& x0, int64_t& x1) {
-    if (b.slanted) return b.walker.Row(y, x0, x1);
-    x0 = b.left;
-    x1 = b.right;
-    return true;
-  };
-  std::vector<std::pair<int64_t, int64_t>>& runs = s.runs;
-  for (int64_t y = top; y < bottom; ++y) {
-    const size_t row = static_cast<size_t>(y - top);
-    runs.clear();
-    s.discs.Row(y, row, runs, discSpan);
-    s.bands.Row(y, row, runs, bandSpan);
-    if (runs.empty()) continue;
-    if (runs.size() > 1) {
-      // Runs in the order of their left ends, joined where they meet.
-      std::sort(runs.begin(), runs.end());
-      size_t kept = 0;
-      for (size_t k = 1; k < runs.size(); ++k) {
-        if (runs[k].first <= runs[kept].second) {
-          runs[kept].second = std::max(runs[kept].second, runs[k].second);
-        } else {
-          runs[++kept] = runs[k];
+  const int64_t* insets = disc.insets.data();
+  // Sets every part's spans on its rows in [y0, y1) in sink.
+  auto setParts = [&](auto& sink, int64_t rowsTop, int64_t rowsBottom) {
+    for (const S::Part& part : s.parts) {
+      const int64_t y0 = std::max(part.y0, rowsTop), y1 = std::min(part.y1, rowsBottom);
+      if (y0 >= y1) continue;
+      switch (part.kind) {
+        case S::kDisc:
+          for (int64_t y = y0; y < y1; ++y) {
+            const int64_t inset = insets[y - part.b];
+            if (inset >= 0) sink.Set(y, part.a + inset, part.a + width - inset);
+          }
+          break;
+        case S::kRect:
+          for (int64_t y = y0; y < y1; ++y) sink.Set(y, part.a, part.b);
+          break;
+        case S::kBand: {
+          BandWalker& band = s.bands[part.band];
+          for (int64_t y = y0; y < y1; ++y) {
+            int64_t x0, x1;
+            if (band.Row(y, x0, x1)) sink.Set(y, x0, x1);
+          }
+          break;
         }
       }
-      runs.resize(kept + 1);
     }
-    for (const auto& [lo, hi] : runs) painter.Span(y, lo, hi);
+  };
+  if (width < kStrokeBitmapWidth) {
+    StrokeRowRuns<P> sink(painter, s.rowRuns, top, bottom);
+    setParts(sink, top, bottom);
+    sink.Paint();
+    return;
+  }
+  // The bitmap is worked a block of rows at a time, so that it stays
+  // small on a large surface.
+  StrokeBitmap& bitmap = s.bitmap;
+  const int64_t words = (int64_t{clip.right} - clip.left + 63) / 64;
+  const int64_t blockRows = std::max<int64_t>(8, 65536 / words);
+  for (int64_t blockTop = top; blockTop < bottom; blockTop += blockRows) {
+    const int64_t blockBottom = std::min(bottom, blockTop + blockRows);
+    bitmap.Start(clip.left, clip.right, blockTop, blockBottom);
+    setParts(bitmap, blockTop, blockBottom);
+    bitmap.Paint(painter);
   }
 }
 
