@@ -17,6 +17,17 @@ struct RECT64 {
   int64_t left, top, right, bottom;
 };
 
+// Floor and ceiling of a / b for b > 0, in 64 bits when a fits them (a
+// wide division is a call, and strokes make many).
+inline int64_t FloorDivNarrow(int64_t a, int64_t b) {
+  const int64_t q = a / b;
+  return (a % b != 0 && a < 0) ? q - 1 : q;
+}
+inline __int128 CeilDivNarrow(__int128 a, int64_t b) {
+  if (a > INT64_MIN && a <= INT64_MAX) return -FloorDivNarrow(-static_cast<int64_t>(a), b);
+  return CeilDiv(a, b);
+}
+
 // The rows of a convex quadrilateral band (corners in order), filled as a
 // polygon region fills: an edge counts on the rows from its upper end to
 // just above its lower end, and its crossing is the exact ceiling of its x
@@ -49,7 +60,7 @@ class BandWalker {
         e.x0 = up.x;
         e.dx = low.x - up.x;
         e.d = low.y - up.y;
-        e.stepQ = static_cast<int64_t>(FloorDiv(e.dx, e.d));
+        e.stepQ = FloorDivNarrow(e.dx, e.d);
         e.stepR = e.dx - e.stepQ * e.d;
       }
     }
@@ -99,7 +110,7 @@ class BandWalker {
       if (next != current || row != y - 1) {
         // x at row y: x0 + (y - upper) dx / d, as its ceiling.
         const __int128 n = __int128{e.x0} * e.d + __int128{y - e.upper} * e.dx;
-        const __int128 c = CeilDiv(n, e.d);
+        const __int128 c = CeilDivNarrow(n, e.d);
         q = static_cast<int64_t>(c);
         r = static_cast<int64_t>(c * e.d - n);
         current = next;
@@ -235,7 +246,7 @@ inline RowRuns DiscRowsLeftUncovered(const PenDisc& disc, const Point64& p, cons
     const int64_t ix = others[i].x - p.x, iy = others[i].y - p.y;
     if (ix == 0 && iy == 0) return runs;  // the same disc
     const double dx = static_cast<double>(ix), dy = static_cast<double>(iy);
-    const double d = std::hypot(dx, dy);
+    const double d = std::sqrt(dx * dx + dy * dy);
     if (d >= rIn) continue;
     rhoMin = std::max(rhoMin, rIn - d);
     const double kappa = (rOut * rOut + d * d - rIn * rIn) / (2 * rOut * d) + 1e-9;
@@ -283,7 +294,7 @@ inline RowRuns BandRowsLeftUncovered(const PenDisc& disc, const Point64& p, cons
   RowRuns runs;
   if (top >= bottom) return runs;
   const double dx = static_cast<double>(q.x - p.x), dy = static_cast<double>(q.y - p.y);
-  const double length = std::hypot(dx, dy);
+  const double length = std::sqrt(dx * dx + dy * dy);
   const double tx = dx / length, ty = dy / length, nx = -ty, ny = tx;
   const double along0 = disc.centre * (tx + ty), across0 = disc.centre * (nx + ny);  // the centres
   double aMin = INFINITY, aMax = -INFINITY, sMin = INFINITY, sMax = -INFINITY;
@@ -354,7 +365,7 @@ template <class P>
 void WidePiece(P& painter, const Point64& p, const Point64& q, int width, const RECT& clip) {
   const std::vector<int64_t>& disc = PenDiscInsets(width);
   const int64_t before = width / 2;
-  Point64 corners[4];
+  Point64 corners[4] = {};  // a rectangle leaves them unused
   RECT64 rect{0, 0, 0, 0};
   const bool slanted = (p.x != q.x || p.y != q.y) && PieceBand(p, q, width, corners, rect);
   BandWalker band(corners);
@@ -526,44 +537,51 @@ class StrokeRowRuns {
  public:
   StrokeRowRuns(P& painter, std::vector<std::pair<int64_t, int64_t>>& buffer, int64_t top, int64_t bottom)
       : painter_(painter), top_(top), runs_(buffer) {
-    runs_.assign(2 * static_cast<size_t>(bottom - top), std::pair<int64_t, int64_t>{0, -1});
+    runs_.assign(2 * static_cast<size_t>(bottom - top), kFree);
   }
   StrokeRowRuns(const StrokeRowRuns&) = delete;
   StrokeRowRuns& operator=(const StrokeRowRuns&) = delete;
 
   // Adds the pixels [x0, x1) of row y in [top, bottom).
-  void Set(int64_t y, int64_t x0, int64_t x1) {
+  [[gnu::always_inline]] void Set(int64_t y, int64_t x0, int64_t x1) {
     if (x0 >= x1) return;
-    auto* run = runs_.data() + 2 * static_cast<size_t>(y - top_);
-    for (int k = 0; k < 2; ++k) {
-      auto& r = run[k];
-      if (r.first > r.second) {  // free
-        r = {x0, x1};
-        return;
+    Run* run = runs_.data() + 2 * static_cast<size_t>(y - top_);
+    Run& a = run[0];
+    Run& b = run[1];
+    // A free run is empty, lo above hi, and overlaps nothing.
+    if (x0 <= a.second && x1 >= a.first) {
+      a.first = std::min(a.first, x0);
+      a.second = std::max(a.second, x1);
+      if (b.first <= a.second && b.second >= a.first) {
+        a.first = std::min(a.first, b.first);
+        a.second = std::max(a.second, b.second);
+        b = kFree;
       }
-      if (x0 <= r.second && x1 >= r.first) {
-        r.first = std::min(r.first, x0);
-        r.second = std::max(r.second, x1);
-        auto& other = run[1 - k];
-        if (other.first <= other.second && other.first <= r.second && other.second >= r.first) {
-          r.first = std::min(r.first, other.first);
-          r.second = std::max(r.second, other.second);
-          other = {0, -1};
-        }
-        return;
-      }
+      return;
     }
-    painter_.Span(y, run[0].first, run[0].second);
-    run[0] = run[1];
-    run[1] = {x0, x1};
+    if (a.first > a.second) {
+      a = Run{x0, x1};
+      return;
+    }
+    if (x0 <= b.second && x1 >= b.first) {
+      b.first = std::min(b.first, x0);
+      b.second = std::max(b.second, x1);
+      if (a.first <= b.second && a.second >= b.first) {
+        a.first = std::min(a.first, b.first);
+        a.second = std::max(a.second, b.second);
+        b = kFree;
+      }
+      return;
+    }
+    if (b.first <= b.second) painter_.Span(y, a.first, a.second), a = b;
+    b = Run{x0, x1};
   }
   // Paints what is left, row by row.
   void Paint() {
     for (size_t k = 0; k < runs_.size(); k += 2) {
       const int64_t y = top_ + static_cast<int64_t>(k / 2);
-      auto a = runs_[k], b = runs_[k + 1];
-      if (a.first > a.second) std::swap(a, b);
-      if (a.first > a.second) continue;
+      Run a = runs_[k], b = runs_[k + 1];
+      if (a.first > a.second) continue;  // b is free too
       if (b.first <= b.second && b.first < a.first) std::swap(a, b);
       painter_.Span(y, a.first, a.second);
       if (b.first <= b.second) painter_.Span(y, b.first, b.second);
@@ -571,9 +589,11 @@ class StrokeRowRuns {
   }
 
  private:
+  using Run = std::pair<int64_t, int64_t>;
+  static constexpr Run kFree{INT64_MAX, INT64_MIN};
   P& painter_;
   int64_t top_;
-  std::vector<std::pair<int64_t, int64_t>>& runs_;
+  std::vector<Run>& runs_;
 };
 
 struct WideChainScratch {
