@@ -487,6 +487,10 @@ class StrokeBitmap {
           uint64_t word = bits[k];
           bits[k] = 0;
           const int64_t base = left_ + static_cast<int64_t>(k) * 64;
+          if (word == ~uint64_t{0} && base == runHi) {  // the inside of a wide span
+            runHi = base + 64;
+            continue;
+          }
           while (word != 0) {
             const int lo = __builtin_ctzll(word);
             const uint64_t above = ~word & (~uint64_t{0} << lo);
@@ -729,11 +733,11 @@ void WideChain(P& painter, const Point64* points, size_t count, bool closed, int
     sink.Paint();
     return;
   }
-  // The bitmap is worked a block of rows at a time, so that it stays
-  // small on a large surface.
+  // The bitmap is worked a block of rows at a time (128 KiB), so that it
+  // stays in a near cache.
   StrokeBitmap& bitmap = s.bitmap;
   const int64_t words = (int64_t{clip.right} - clip.left + 63) / 64;
-  const int64_t blockRows = std::max<int64_t>(8, 65536 / words);
+  const int64_t blockRows = std::max<int64_t>(8, 16384 / words);
   for (int64_t blockTop = top; blockTop < bottom; blockTop += blockRows) {
     const int64_t blockBottom = std::min(bottom, blockTop + blockRows);
     bitmap.Start(clip.left, clip.right, blockTop, blockBottom);
