@@ -368,5 +368,29 @@ TEST_F(WideChains, PixelsAreThoseOfEveryPartAddedRowByRow) {
   }
 }
 
+// A surface wide enough that the wide pens' rows are gathered a block at a
+// time, each row in more than 64 words.
+TEST_F(WideChains, WideSurfacesGatherTheSamePixels) {
+  constexpr int kW = 8192, kH = 300;
+  Open(kW, kH, 1);
+  sub::gdi::DeviceContext* context = sub::gdi::DcGet(dc);
+  ASSERT_NE(context, nullptr);
+  uint32_t state = 7;
+  auto next = [&](int n) {
+    state = state * 1103515245u + 12345u;
+    return static_cast<int>((state >> 8) % static_cast<uint32_t>(n));
+  };
+  for (int round = 0; round < 24; ++round) {
+    const int width = 32 + next(269);
+    std::vector<Point64> points;
+    for (int i = 0, count = 3 + next(30); i < count; ++i)
+      points.push_back(Point64{next(kW + 400) - 200, next(kH + 200) - 100});
+    CoveragePainter now{*context, kW, kH}, before{*context, kW, kH};
+    sub::gdi::WideChain(now, points.data(), points.size(), round % 2 == 0, width);
+    reference::OldWideChain(before, points.data(), points.size(), round % 2 == 0, width);
+    ASSERT_TRUE(now.pixels == before.pixels) << "round " << round << ": width " << width;
+  }
+}
+
 }  // namespace
 }  // namespace gdi_test
