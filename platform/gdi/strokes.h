@@ -295,6 +295,11 @@ inline RowRuns BandRowsLeftUncovered(const PenDisc& disc, const Point64& p, cons
   if (top >= bottom) return runs;
   const double dx = static_cast<double>(q.x - p.x), dy = static_cast<double>(q.y - p.y);
   const double length = std::sqrt(dx * dx + dy * dy);
+  const double rIn = InnerRadius(disc);
+  if (length / 2 >= rIn) {  // too long for the discs to cover its middle
+    runs.Add(top, bottom);
+    return runs;
+  }
   const double tx = dx / length, ty = dy / length, nx = -ty, ny = tx;
   const double along0 = disc.centre * (tx + ty), across0 = disc.centre * (nx + ny);  // the centres
   double aMin = INFINITY, aMax = -INFINITY, sMin = INFINITY, sMax = -INFINITY;
@@ -308,7 +313,6 @@ inline RowRuns BandRowsLeftUncovered(const PenDisc& disc, const Point64& p, cons
   // The farthest any point of the band lies along from the nearer centre.
   auto fromNearer = [&](double a) { return std::min(std::fabs(a - along0), std::fabs(a - along0 - length)); };
   const double along = std::max({length / 2, fromNearer(aMin), fromNearer(aMax)});
-  const double rIn = InnerRadius(disc);
   if (along >= rIn) {
     runs.Add(top, bottom);
     return runs;
