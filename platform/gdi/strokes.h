@@ -364,10 +364,10 @@ inline bool PieceBand(const Point64& p, const Point64& q, int width, Point64 (&c
 
 // One piece with both its round ends (LineTo): each row is the union of
 // the band's span and the spans of the discs that reach it, painted as it
-// is worked out, with no rows gathered.
+// is worked out, with no rows gathered, top to bottom.
 template <class P>
 void WidePiece(P& painter, const Point64& p, const Point64& q, int width, const RECT& clip) {
-  const std::vector<int64_t>& disc = PenDiscInsets(width);
+  const int64_t* disc = PenDiscInsets(width).data();
   const int64_t before = width / 2;
   Point64 corners[4] = {};  // a rectangle leaves them unused
   RECT64 rect{0, 0, 0, 0};
@@ -375,51 +375,72 @@ void WidePiece(P& painter, const Point64& p, const Point64& q, int width, const 
   BandWalker band(corners);
   const int64_t bandTop = slanted ? band.Top() : rect.top, bandBottom = slanted ? band.Bottom() : rect.bottom;
   const int64_t pTop = p.y - before, qTop = q.y - before;
+  const int64_t pLeft = p.x - before, qLeft = q.x - before;
   const int64_t top = std::max<int64_t>(clip.top, std::min({pTop, qTop, bandTop}));
   const int64_t bottom = std::min<int64_t>(clip.bottom, std::max({pTop + width, qTop + width, bandBottom}));
-  for (int64_t y = top; y < bottom; ++y) {
-    // At most three spans: the band's and the discs'. They nearly always
-    // overlap; pixel rounding can leave one a column apart. Missing ones
-    // start at the far right and are sorted last; all stay in registers.
-    constexpr int64_t kNone = INT64_MAX;
-    int64_t lo0 = kNone, hi0 = 0, lo1 = kNone, hi1 = 0, lo2 = kNone, hi2 = 0;
-    if (y >= bandTop && y < bandBottom) {
-      if (slanted) {
-        int64_t x0, x1;
-        if (band.Row(y, x0, x1)) lo0 = x0, hi0 = x1;
-      } else if (rect.left < rect.right) {
-        lo0 = rect.left, hi0 = rect.right;
+  if (top >= bottom) return;
+  constexpr int64_t kNone = INT64_MAX;  // a missing span starts at the far right
+  auto bandSpan = [&](int64_t y, int64_t& lo, int64_t& hi) {
+    if (slanted) {
+      int64_t x0, x1;
+      if (band.Row(y, x0, x1)) lo = x0, hi = x1;
+    } else if (rect.left < rect.right) {
+      lo = rect.left, hi = rect.right;
+    }
+  };
+  auto discSpan = [&](int64_t left, int64_t discTop, int64_t y, int64_t& lo, int64_t& hi) {
+    const int64_t inset = disc[y - discTop];
+    if (inset >= 0) lo = left + inset, hi = left + width - inset;
+  };
+  // The rows fall into stretches where the same parts reach every row: the
+  // band alone (the length of a long piece) paints its span as it is.
+  int64_t cuts[8] = {top, bottom, bandTop, bandBottom, pTop, pTop + width, qTop, qTop + width};
+  for (int64_t& c : cuts) c = std::clamp(c, top, bottom);
+  std::sort(cuts, cuts + 8);
+  for (int k = 0; k + 1 < 8; ++k) {
+    const int64_t y0 = cuts[k], y1 = cuts[k + 1];
+    if (y0 >= y1) continue;
+    const bool inBand = y0 >= bandTop && y0 < bandBottom;
+    const bool inP = y0 >= pTop && y0 < pTop + width, inQ = y0 >= qTop && y0 < qTop + width;
+    if (!inP && !inQ) {
+      if (!inBand) continue;
+      for (int64_t y = y0; y < y1; ++y) {
+        int64_t lo = kNone, hi = 0;
+        bandSpan(y, lo, hi);
+        if (lo != kNone) painter.Span(y, lo, hi);
       }
+      continue;
     }
-    if (y >= pTop && y < pTop + width) {
-      const int64_t inset = disc[static_cast<size_t>(y - pTop)];
-      if (inset >= 0) lo1 = p.x - before + inset, hi1 = p.x - before + width - inset;
-    }
-    if (y >= qTop && y < qTop + width) {
-      const int64_t inset = disc[static_cast<size_t>(y - qTop)];
-      if (inset >= 0) lo2 = q.x - before + inset, hi2 = q.x - before + width - inset;
-    }
-    auto order = [](int64_t& aLo, int64_t& aHi, int64_t& bLo, int64_t& bHi) {
-      if (bLo < aLo) {
-        std::swap(aLo, bLo);
-        std::swap(aHi, bHi);
+    for (int64_t y = y0; y < y1; ++y) {
+      // At most three spans: the band's and the discs'. They nearly always
+      // overlap; pixel rounding can leave one a column apart. Missing ones
+      // are sorted last; all stay in registers.
+      int64_t lo0 = kNone, hi0 = 0, lo1 = kNone, hi1 = 0, lo2 = kNone, hi2 = 0;
+      if (inBand) bandSpan(y, lo0, hi0);
+      if (inP) discSpan(pLeft, pTop, y, lo1, hi1);
+      if (inQ) discSpan(qLeft, qTop, y, lo2, hi2);
+      auto order = [](int64_t& aLo, int64_t& aHi, int64_t& bLo, int64_t& bHi) {
+        if (bLo < aLo) {
+          std::swap(aLo, bLo);
+          std::swap(aHi, bHi);
+        }
+      };
+      order(lo0, hi0, lo1, hi1);
+      order(lo1, hi1, lo2, hi2);
+      order(lo0, hi0, lo1, hi1);
+      if (lo0 == kNone) continue;
+      int64_t runLo = lo0, runHi = hi0;
+      for (const auto& [l, h] : {std::pair{lo1, hi1}, std::pair{lo2, hi2}}) {
+        if (l == kNone) break;
+        if (l <= runHi) {
+          runHi = std::max(runHi, h);
+        } else {
+          painter.Span(y, runLo, runHi);
+          runLo = l, runHi = h;
+        }
       }
-    };
-    order(lo0, hi0, lo1, hi1);
-    order(lo1, hi1, lo2, hi2);
-    order(lo0, hi0, lo1, hi1);
-    if (lo0 == kNone) continue;
-    int64_t runLo = lo0, runHi = hi0;
-    for (const auto& [l, h] : {std::pair{lo1, hi1}, std::pair{lo2, hi2}}) {
-      if (l == kNone) break;
-      if (l <= runHi) {
-        runHi = std::max(runHi, h);
-      } else {
-        painter.Span(y, runLo, runHi);
-        runLo = l, runHi = h;
-      }
+      painter.Span(y, runLo, runHi);
     }
-    painter.Span(y, runLo, runHi);
   }
 }
 

@@ -289,8 +289,8 @@ struct CoveragePainter {
 
 class WideChains : public Canvas {};
 
-// Chains of every kind a wide pen draws: the short pieces of flattened
-// curves, long pieces, pieces along the axes and at the slopes of ties,
+// Chains of every kind a wide pen draws: single pieces, the short pieces
+// of flattened curves, long pieces, pieces along the axes and at the slopes of ties,
 // points repeated, turns back on themselves, open and closed, for pens of
 // 2 to 300 pixels, far off the canvas and through clip rectangles.
 TEST_F(WideChains, PixelsAreThoseOfEveryPartAddedRowByRow) {
@@ -307,7 +307,9 @@ TEST_F(WideChains, PixelsAreThoseOfEveryPartAddedRowByRow) {
   for (int round = 0; round < 4000 && differing < 5; ++round) {
     const int shape = round % 6;
     const int width = round % 5 == 0 ? 2 + next(8) : round % 5 == 1 ? 2 + next(40) : 2 + next(299);
-    const int count = 3 + next(shape == 0 ? 60 : 14);
+    // A chain of two points is one piece, drawn on its own (LineTo).
+    const bool single = round % 7 == 3;
+    const int count = single ? 2 : 3 + next(shape == 0 ? 60 : 14);
     std::vector<Point64> points;
     int64_t x = next(kW + 200) - 100, y = next(kH + 200) - 100;
     for (int i = 0; i < count; ++i) {
@@ -344,7 +346,7 @@ TEST_F(WideChains, PixelsAreThoseOfEveryPartAddedRowByRow) {
           break;
       }
     }
-    const bool closed = next(3) == 0;
+    const bool closed = !single && next(3) == 0;
     HRGN clip = nullptr;
     if (next(3) == 0) {
       const int l = next(kW), t = next(kH);
