@@ -627,13 +627,13 @@ class StrokeRowRuns {
 
 struct WideChainScratch {
   enum Kind : uint8_t { kDisc, kRect, kBand };
-  struct Part {
+  struct Item {
     Kind kind;
     int64_t y0, y1;  // its rows to draw
     int64_t a, b;    // kDisc: the box's left and top; kRect: its left and right
     uint32_t band;   // kBand: the walker
   };
-  std::vector<Part> parts;
+  std::vector<Item> parts;
   std::vector<BandWalker> bands;
   StrokeBitmap bitmap;
   std::vector<std::pair<int64_t, int64_t>> rowRuns;
@@ -674,7 +674,7 @@ void WideChain(P& painter, const Point64* points, size_t count, bool closed, int
   S& s = S::Get();
   s.parts.clear();
   s.bands.clear();
-  auto add = [&s](S::Part part, const RowRuns& runs) {
+  auto add = [&s](S::Item part, const RowRuns& runs) {
     for (int k = 0; k < runs.count; ++k) {
       part.y0 = runs.y0[k];
       part.y1 = runs.y1[k];
@@ -693,7 +693,7 @@ void WideChain(P& painter, const Point64* points, size_t count, bool closed, int
       others[otherCount++] = points[i - step];
       if (i + step < count) others[otherCount++] = points[i + step];
     }
-    add(S::Part{S::kDisc, 0, 0, p.x - before, p.y - before, 0},
+    add(S::Item{S::kDisc, 0, 0, p.x - before, p.y - before, 0},
         DiscRowsLeftUncovered(disc, p, others, otherCount, top, bottom));
     if (i >= pieces) continue;
     const Point64& q = points[i + 1 == count ? 0 : i + 1];
@@ -707,7 +707,7 @@ void WideChain(P& painter, const Point64* points, size_t count, bool closed, int
         offsets[k][0] = static_cast<double>(xs[k & 1]);
         offsets[k][1] = static_cast<double>(ys[k >> 1]);
       }
-      add(S::Part{S::kRect, 0, 0, rect.left, rect.right, 0},
+      add(S::Item{S::kRect, 0, 0, rect.left, rect.right, 0},
           BandRowsLeftUncovered(disc, p, q, offsets, std::max(rect.top, top), std::min(rect.bottom, bottom)));
       continue;
     }
@@ -722,13 +722,13 @@ void WideChain(P& painter, const Point64* points, size_t count, bool closed, int
       s.bands.pop_back();
       continue;
     }
-    add(S::Part{S::kBand, 0, 0, 0, 0, static_cast<uint32_t>(s.bands.size() - 1)}, runs);
+    add(S::Item{S::kBand, 0, 0, 0, 0, static_cast<uint32_t>(s.bands.size() - 1)}, runs);
   }
 
   const int64_t* insets = disc.insets.data();
   // Sets every part's spans on its rows in [y0, y1) in sink.
   auto setParts = [&](auto& sink, int64_t rowsTop, int64_t rowsBottom) {
-    for (const S::Part& part : s.parts) {
+    for (const S::Item& part : s.parts) {
       const int64_t y0 = std::max(part.y0, rowsTop), y1 = std::min(part.y1, rowsBottom);
       if (y0 >= y1) continue;
       switch (part.kind) {
