@@ -59,32 +59,44 @@ BOOL BitBlt(HDC destination, int x, int y, int width, int height, HDC source, in
   const int64_t bottom = std::min<int64_t>(int64_t{y} + height, s.height - shiftY);
   if (left >= right || top >= bottom) return TRUE;
 
-  // A blit within one surface reads a copy of its source, so overlapping
-  // rectangles copy as if at once.
-  const Surface* from = &s;
-  Surface copy;
-  if (&s == &d) {
-    copy = s;
-    from = &copy;
-  }
-  const int fromBytes = from->bytesPerPixel, toBytes = d.bytesPerPixel;
+  const int fromBytes = s.bytesPerPixel, toBytes = d.bytesPerPixel;
   SurfacePrepareNotes(d);
-  const bool drawn = ForEachClippedSpan(*dst, left, top, right, bottom, [&](int py, int a, int b) {
+  auto copy = [&](int py, int a, int b) {
     SurfaceNoteTiles(d, py, SurfaceTilesOf(d, a, b));
     const int sy = static_cast<int>(py + shiftY), sx = static_cast<int>(a + shiftX);
     if (fromBytes == toBytes) {
-      std::memcpy(d.row(py) + static_cast<size_t>(a) * toBytes,
-                  from->row(sy) + static_cast<size_t>(sx) * fromBytes,
-                  static_cast<size_t>(b - a) * toBytes);
+      // Within one surface the source and the destination of a span may
+      // overlap.
+      std::memmove(d.row(py) + static_cast<size_t>(a) * toBytes,
+                   s.row(sy) + static_cast<size_t>(sx) * fromBytes,
+                   static_cast<size_t>(b - a) * toBytes);
       return;
     }
     WithPixelFormat(d, [&](auto format) {
       using F = decltype(format);
       typename F::Pixel* row = F::Row(d, py);
       for (int px = a; px < b; ++px)
-        row[px] = static_cast<typename F::Pixel>(Convert(Load(*from, sx + (px - a), sy), fromBytes, toBytes));
+        row[px] = static_cast<typename F::Pixel>(Convert(Load(s, sx + (px - a), sy), fromBytes, toBytes));
     });
-  });
+  };
+  // A blit within one surface copies as if at once: each span is read
+  // before it is written over. When the source lies below the destination,
+  // or on the same rows to its right, the clipper's order (top to bottom,
+  // left to right) does that; otherwise the spans are copied in the
+  // opposite order.
+  const bool backwards = &s == &d && (shiftY < 0 || (shiftY == 0 && shiftX < 0));
+  bool drawn;
+  if (!backwards) {
+    drawn = ForEachClippedSpan(*dst, left, top, right, bottom, copy);
+  } else {
+    struct Piece {
+      int y, a, b;
+    };
+    std::vector<Piece> pieces;
+    drawn = ForEachClippedSpan(*dst, left, top, right, bottom,
+                               [&](int py, int a, int b) { pieces.push_back(Piece{py, a, b}); });
+    for (auto it = pieces.rbegin(); it != pieces.rend(); ++it) copy(it->y, it->a, it->b);
+  }
   if (drawn) SurfaceMarkDrawn(d);
   return TRUE;
 }

@@ -204,7 +204,7 @@ class SpanClipper {
   // Calls span(y, x0, x1) for the pixels of [x0, x1) of row y that may be
   // drawn; true when any were.
   template <class SpanFn>
-  bool Row(int64_t y, int64_t x0, int64_t x1, SpanFn&& span) {
+  [[gnu::always_inline]] bool Row(int64_t y, int64_t x0, int64_t x1, SpanFn&& span) {
     if (y < bounds_.top || y >= bounds_.bottom) return false;
     if (x0 < bounds_.left) x0 = bounds_.left;
     if (x1 > bounds_.right) x1 = bounds_.right;
@@ -213,9 +213,27 @@ class SpanClipper {
       span(static_cast<int>(y), static_cast<int>(x0), static_cast<int>(x1));
       return true;
     }
-    const RegionBand* band = BandOf(y);
-    if (band == nullptr) return false;
-    return BandSpans(y, y + 1, x0, x1, *band, span);
+    return RowInRegion(y, x0, x1, span);
+  }
+
+  // Calls span(x0, x1) for the pixels of row y that may be drawn of the
+  // runs [xs[2i], xs[2i + 1]), i < n / 2, which are sorted and apart; true
+  // when any were. Without a clip region this is a few comparisons, so a
+  // fill's every row pays little for it.
+  template <class SpanFn>
+  [[gnu::always_inline]] bool Runs(int64_t y, const int64_t* xs, size_t n, SpanFn&& span) {
+    if (y < bounds_.top || y >= bounds_.bottom) return false;
+    if (region_ != nullptr) return RunsInRegion(y, xs, n, span);
+    bool any = false;
+    for (size_t i = 0; i < n; i += 2) {
+      const int64_t a = xs[i] > bounds_.left ? xs[i] : bounds_.left;
+      const int64_t b = xs[i + 1] < bounds_.right ? xs[i + 1] : bounds_.right;
+      if (a < b) {
+        span(static_cast<int>(a), static_cast<int>(b));
+        any = true;
+      }
+    }
+    return any;
   }
 
   // Calls span(y, x0, x1) for each row of the rectangle [left, right) x
@@ -242,6 +260,42 @@ class SpanClipper {
   }
 
  private:
+  // A span of a row within the bounds, through the clip region.
+  template <class SpanFn>
+  [[gnu::noinline]] bool RowInRegion(int64_t y, int64_t x0, int64_t x1, SpanFn& span) {
+    const RegionBand* band = BandOf(y);
+    if (band == nullptr) return false;
+    return BandSpans(y, y + 1, x0, x1, *band, span);
+  }
+
+  // Runs of a row within the bounds, through the clip region.
+  template <class SpanFn>
+  bool RunsInRegion(int64_t y, const int64_t* xs, size_t n, SpanFn& span) {
+    const RegionBand* band = BandOf(y);
+    if (band == nullptr) return false;
+    // Both lists are sorted: each piece common to a run and a span of the
+    // band, left to right.
+    const int32_t* c = region_->xs.data() + band->first;
+    const size_t m = band->count;
+    bool any = false;
+    size_t i = 0, j = 0;
+    while (i < n && j < m) {
+      int64_t a = xs[i] > c[j] ? xs[i] : c[j];
+      int64_t b = xs[i + 1] < c[j + 1] ? xs[i + 1] : c[j + 1];
+      if (a < bounds_.left) a = bounds_.left;
+      if (b > bounds_.right) b = bounds_.right;
+      if (a < b) {
+        span(static_cast<int>(a), static_cast<int>(b));
+        any = true;
+      }
+      if (xs[i + 1] < c[j + 1])
+        i += 2;
+      else
+        j += 2;
+    }
+    return any;
+  }
+
   // The band that holds row y, or null when the region has none there.
   const RegionBand* BandOf(int64_t y) {
     if (band_ == end_ || y < band_->top || (band_ + 1 != end_ && y >= (band_ + 1)->bottom))

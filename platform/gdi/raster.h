@@ -27,21 +27,25 @@ inline __int128 CeilDiv(__int128 a, __int128 b) { return -FloorDiv(-a, b); }
 template <class F>
 struct Painter {
   DeviceContext& dc;
+  Surface& surface;
   typename F::Pixel value;
   bool drawn = false;
   SpanClipper clipper;
-  // The tiles of the row painted last, noted on the surface when the
-  // painter moves to another row or finishes.
+  // The tiles of the row painted last by Span, noted on the surface when
+  // the painter moves to another row or finishes.
   int noteRow = -1;
   uint64_t noteTiles = 0;
 
   Painter(DeviceContext& context, uint32_t deviceValue)
-      : dc(context), value(static_cast<typename F::Pixel>(deviceValue)), clipper(context) {
-    SurfacePrepareNotes(*dc.surface);
+      : dc(context),
+        surface(*context.surface),
+        value(static_cast<typename F::Pixel>(deviceValue)),
+        clipper(context) {
+    SurfacePrepareNotes(surface);
   }
 
-  void Span(int64_t y, int64_t x0, int64_t x1) {
-    Surface& s = *dc.surface;
+  [[gnu::always_inline]] void Span(int64_t y, int64_t x0, int64_t x1) {
+    Surface& s = surface;
     drawn |= clipper.Row(y, x0, x1, [&](int row, int a, int b) {
       F::Fill(F::Row(s, row) + a, b - a, value);
       if (row != noteRow) {
@@ -51,8 +55,22 @@ struct Painter {
       noteTiles |= SurfaceTilesOf(s, a, b);
     });
   }
+  // The runs [xs[2i], xs[2i + 1]), i < n / 2, of row y, sorted and apart:
+  // clipped together, and noted once.
+  [[gnu::always_inline]] void Runs(int64_t y, const int64_t* xs, size_t n) {
+    Surface& s = surface;
+    uint64_t tiles = 0;
+    clipper.Runs(y, xs, n, [&](int a, int b) {
+      F::Fill(F::Row(s, static_cast<int>(y)) + a, b - a, value);
+      tiles |= SurfaceTilesOf(s, a, b);
+    });
+    if (tiles == 0) return;
+    drawn = true;
+    if (noteRow >= 0) Note();
+    SurfaceNoteTiles(s, static_cast<int>(y), tiles);
+  }
   void Note() {
-    if (noteRow >= 0) SurfaceNoteTiles(*dc.surface, noteRow, noteTiles);
+    if (noteRow >= 0) SurfaceNoteTiles(surface, noteRow, noteTiles);
     noteRow = -1;
     noteTiles = 0;
   }
@@ -119,13 +137,25 @@ void CosmeticLine(P& painter, int64_t x0, int64_t y0, int64_t x1, int64_t y1) {
   int64_t q = static_cast<int64_t>(CeilDiv(a, twoN));
   int64_t r = static_cast<int64_t>(__int128{q} * twoN - a);
   const int64_t twoD = 2 * dMinor;
+  // The pixels of a line wider than high that share a row lie side by
+  // side: they are painted as one span.
+  int64_t runRow = 0, runLo = 0, runHi = 0;
+  bool run = false;
   for (int64_t t = t0; t < t1; ++t) {
     const int64_t major = major0 + step * t, minor = minor0 + q;
     if (minor >= minorLo && minor < minorHi) {
-      if (xMajor)
-        painter.Span(minor, major, major + 1);
-      else
+      if (!xMajor) {
         painter.Span(major, minor, minor + 1);
+      } else if (run && minor == runRow && (major == runHi || major + 1 == runLo)) {
+        runLo = std::min(runLo, major);
+        runHi = std::max(runHi, major + 1);
+      } else {
+        if (run) painter.Span(runRow, runLo, runHi);
+        run = true;
+        runRow = minor;
+        runLo = major;
+        runHi = major + 1;
+      }
     }
     r -= twoD;
     if (r < 0) {
@@ -136,38 +166,76 @@ void CosmeticLine(P& painter, int64_t x0, int64_t y0, int64_t x1, int64_t y1) {
       --q;
     }
   }
+  if (run) painter.Span(runRow, runLo, runHi);
 }
 
 // ---- Filled shapes ---------------------------------------------------------
 
-// Calls span(y, x0, x1) for the pixels of a polygon on each row y in
-// [top, bottom), by the fill mode (ALTERNATE: inside where an odd number of
-// edges lie to the left; WINDING: where the edges to the left do not cancel
-// out). The platform's fill convention: a pixel whose centre is on an edge
+// Floor of a / b for b > 0.
+inline int64_t FloorDiv64(int64_t a, int64_t b) {
+  const int64_t q = a / b;
+  return (a % b != 0 && a < 0) ? q - 1 : q;
+}
+
+// The tables of the polygon walk, kept between calls: a polygon is filled
+// in one go, and the substitute's drawing runs on one thread.
+struct PolygonWalk {
+  // Each edge that is not horizontal, from its upper end.
+  struct Edge {
+    int64_t upperY, lowerY;
+    int64_t x0, dx, d;  // upper end, run and rise
+    int direction;
+  };
+  // An edge while a row is in its range: its crossing as q = ceil(n / d)
+  // and the remainder r = q d - n in [0, d), stepped row by row without
+  // division.
+  struct Active {
+    int64_t q, r, stepQ, stepR, d, lowerY;
+    int direction;
+  };
+  // On to the next row: n grows by dx = stepQ d + stepR, so q by stepQ,
+  // and by one more when the remainder runs out; without a branch, as
+  // which way it goes is as good as random.
+  static void Step(Active& e) {
+    e.r -= e.stepR;
+    const int64_t borrow = e.r >> 63;  // -1 when the remainder ran out
+    e.r += borrow & e.d;
+    e.q += e.stepQ - borrow;
+  }
+  std::vector<Edge> edges;
+  std::vector<Active> active;
+  std::vector<int64_t> xs;
+  static PolygonWalk& Buffers() {
+    static PolygonWalk walk;
+    return walk;
+  }
+};
+
+// Calls row(y, xs, n) for the pixels of a polygon on each row y in [top,
+// bottom) that has any: n values xs[0] < xs[1] < ... < xs[n - 1], the runs
+// [xs[2i], xs[2i + 1]) of the row, sorted, apart and none empty. The fill
+// mode decides which pixels: ALTERNATE, inside where an odd number of edges
+// lie to the left; WINDING, where the edges to the left do not cancel out.
+// The platform's fill convention: a pixel whose centre is on an edge
 // belongs to the polygon when the edge is a left or a top one, so shapes
 // that share an edge never share a pixel. An edge counts on a row when the
 // row is in [its upper end, its lower end); a pixel lies right of a
 // crossing at x when px >= x, i.e. px >= ceil(x), so each crossing is kept
 // as the exact ceiling of its x.
-template <class SpanFn>
-void PolygonSpans(const Point64* points, size_t count, int mode, int64_t top, int64_t bottom,
-                  SpanFn&& span) {
+//
+// The active edges are kept in the order of their crossings. Between two
+// rows where an edge joins or leaves, the set stays the same: each row only
+// steps every edge and checks that the order still holds; the edges are
+// sorted again only where two of them crossed.
+template <class RowFn>
+void PolygonRows(const Point64* points, size_t count, int mode, int64_t top, int64_t bottom,
+                 RowFn&& row) {
   if (count < 3) return;
-  // Each edge that is not horizontal, from its upper end.
-  struct Edge {
-    int64_t upperY, lowerY;
-    int64_t x0, y0, dx, d;  // upper end, run and rise
-    int direction;
-  };
-  // An edge while a row is in its range: its crossing as q = ceil(n / d)
-  // and the remainder r = q d - n in [0, d), stepped row by row without
-  // division. Kept by value in one array, in the order of q.
-  struct Active {
-    int64_t q, r, stepQ, stepR, d, lowerY;
-    int direction;
-  };
-  std::vector<Edge> edges;
-  edges.reserve(count);
+  using Edge = PolygonWalk::Edge;
+  using Active = PolygonWalk::Active;
+  PolygonWalk& walk = PolygonWalk::Buffers();
+  std::vector<Edge>& edges = walk.edges;
+  edges.clear();
   int64_t minY = INT64_MAX, maxY = INT64_MIN;
   for (size_t i = 0; i < count; ++i) {
     const Point64& a = points[i];
@@ -176,15 +244,7 @@ void PolygonSpans(const Point64* points, size_t count, int mode, int64_t top, in
     const bool down = b.y > a.y;
     const Point64& upper = down ? a : b;
     const Point64& lower = down ? b : a;
-    Edge e{};
-    e.upperY = upper.y;
-    e.lowerY = lower.y;
-    e.x0 = upper.x;
-    e.y0 = upper.y;
-    e.dx = lower.x - upper.x;
-    e.d = lower.y - upper.y;
-    e.direction = down ? 1 : -1;
-    edges.push_back(e);
+    edges.push_back(Edge{upper.y, lower.y, upper.x, lower.x - upper.x, lower.y - upper.y, down ? 1 : -1});
     minY = std::min(minY, upper.y);
     maxY = std::max(maxY, lower.y);
   }
@@ -193,67 +253,109 @@ void PolygonSpans(const Point64* points, size_t count, int mode, int64_t top, in
   if (top >= bottom) return;
   std::sort(edges.begin(), edges.end(),
             [](const Edge& l, const Edge& r) { return l.upperY < r.upperY; });
-  std::vector<Active> active;
-  active.reserve(edges.size());
+  std::vector<Active>& active = walk.active;
+  active.clear();
+  // A row has at most one run per two edges.
+  walk.xs.resize(edges.size() + 2);
+  int64_t* const xs = walk.xs.data();
   size_t next = 0;
-  for (int64_t y = top; y < bottom; ++y) {
-    // Edges that start on this row (or above the first row) join; the
-    // edges that ended were dropped when the last row stepped.
-    bool joined = false;
+  int64_t y = top;
+  bool sorted = true;
+  for (;;) {
+    // The set of active edges changes here: the edges that ended leave,
+    // those that start on this row (or above the first row) join.
+    {
+      size_t kept = 0;
+      for (size_t i = 0; i < active.size(); ++i)
+        if (active[i].lowerY > y) active[kept++] = active[i];
+      active.resize(kept);
+    }
     while (next < edges.size() && edges[next].upperY <= y) {
       const Edge& e = edges[next++];
       if (e.lowerY <= y) continue;
-      // x at row y: x0 + (y - y0) dx / d, taken as its ceiling.
-      const __int128 n = __int128{e.x0} * e.d + __int128{y - e.y0} * e.dx;
-      const __int128 q = CeilDiv(n, e.d);
-      const int64_t stepQ = static_cast<int64_t>(FloorDiv(e.dx, e.d));
-      active.push_back(Active{static_cast<int64_t>(q), static_cast<int64_t>(q * e.d - n), stepQ,
-                              e.dx - stepQ * e.d, e.d, e.lowerY, e.direction});
-      joined = true;
+      const int64_t stepQ = FloorDiv64(e.dx, e.d);
+      int64_t q = e.x0, r = 0;
+      if (y != e.upperY) {
+        // x at row y: x0 + (y - upperY) dx / d, taken as its ceiling.
+        const __int128 n = __int128{e.x0} * e.d + __int128{y - e.upperY} * e.dx;
+        const __int128 wide = CeilDiv(n, e.d);
+        q = static_cast<int64_t>(wide);
+        r = static_cast<int64_t>(wide * e.d - n);
+      }
+      active.push_back(Active{q, r, stepQ, e.dx - stepQ * e.d, e.d, e.lowerY, e.direction});
+      sorted = false;
     }
-    // The active edges stay sorted by their crossing from row to row, so
-    // an insertion sort has little to move; it runs only when two edges
-    // crossed or one joined.
+    // The next row where the set changes.
+    int64_t event = bottom;
+    if (next < edges.size()) event = std::min(event, edges[next].upperY);
+    for (const Active& e : active) event = std::min(event, e.lowerY);
+    Active* const a = active.data();
     const size_t n = active.size();
-    Active* a = active.data();
-    bool sorted = !joined;
-    for (size_t i = 1; sorted && i < n; ++i) sorted = a[i - 1].q <= a[i].q;
-    if (!sorted) {
-      for (size_t i = 1; i < n; ++i) {
-        if (a[i - 1].q <= a[i].q) continue;
-        const Active e = a[i];
-        size_t j = i;
-        for (; j > 0 && a[j - 1].q > e.q; --j) a[j] = a[j - 1];
-        a[j] = e;
+    if (n == 2) {
+      // Two edges (every row of a convex figure): by either rule the run
+      // lies between them, whichever is on the left. Kept in registers.
+      Active e0 = a[0], e1 = a[1];
+      int64_t run[2];
+      for (; y < event; ++y) {
+        run[0] = std::min(e0.q, e1.q);
+        run[1] = std::max(e0.q, e1.q);
+        if (run[0] < run[1]) row(y, static_cast<const int64_t*>(run), size_t{2});
+        PolygonWalk::Step(e0);
+        PolygonWalk::Step(e1);
+      }
+      a[0] = e0;
+      a[1] = e1;
+      sorted = false;
+      if (y >= bottom) break;
+      continue;
+    }
+    for (; y < event; ++y) {
+      if (!sorted) {
+        // The order from the row before is nearly right, so an insertion
+        // sort has little to move.
+        for (size_t i = 1; i < n; ++i) {
+          if (a[i - 1].q <= a[i].q) continue;
+          const Active e = a[i];
+          size_t j = i;
+          for (; j > 0 && a[j - 1].q > e.q; --j) a[j] = a[j - 1];
+          a[j] = e;
+        }
+      }
+      // The row's runs: ALTERNATE from each even edge to the next; WINDING
+      // wherever the edges to the left do not cancel out. A run that starts
+      // where the last one ended extends it.
+      size_t k = 0;
+      auto add = [&](int64_t x0, int64_t x1) {
+        if (k != 0 && xs[k - 1] == x0) {
+          xs[k - 1] = x1;
+        } else {
+          xs[k] = x0;
+          xs[k + 1] = x1;
+          k += 2;
+        }
+      };
+      if (mode == WINDING) {
+        int winding = 0;
+        for (size_t i = 0; i + 1 < n; ++i) {
+          winding += a[i].direction;
+          if (winding != 0 && a[i].q < a[i + 1].q) add(a[i].q, a[i + 1].q);
+        }
+      } else {
+        for (size_t i = 0; i + 1 < n; i += 2)
+          if (a[i].q < a[i + 1].q) add(a[i].q, a[i + 1].q);
+      }
+      if (k != 0) row(y, static_cast<const int64_t*>(xs), k);
+      // On to the next row. The order holds unless two crossings passed
+      // each other.
+      int64_t last = INT64_MIN;
+      sorted = true;
+      for (size_t i = 0; i < n; ++i) {
+        PolygonWalk::Step(a[i]);
+        sorted &= last <= a[i].q;
+        last = a[i].q;
       }
     }
-    // Spans: ALTERNATE from each even edge to the next; WINDING wherever
-    // the edges to the left do not cancel out.
-    if (mode == WINDING) {
-      int winding = 0;
-      for (size_t i = 0; i + 1 < n; ++i) {
-        winding += a[i].direction;
-        if (winding != 0 && a[i].q < a[i + 1].q) span(y, a[i].q, a[i + 1].q);
-      }
-    } else {
-      for (size_t i = 0; i + 1 < n; i += 2)
-        if (a[i].q < a[i + 1].q) span(y, a[i].q, a[i + 1].q);
-    }
-    // On to the next row: n grows by dx = stepQ d + stepR, so q by stepQ,
-    // and by one more when the remainder runs out; edges that end there
-    // leave, the others keep their order.
-    size_t kept = 0;
-    for (size_t i = 0; i < n; ++i) {
-      Active e = a[i];
-      if (e.lowerY <= y + 1) continue;
-      // Without a branch: which way it goes is as good as random.
-      e.r -= e.stepR;
-      const int64_t borrow = e.r >> 63;  // -1 when the remainder ran out
-      e.r += borrow & e.d;
-      e.q += e.stepQ - borrow;
-      a[kept++] = e;
-    }
-    active.resize(kept);
+    if (y >= bottom) break;
   }
 }
 

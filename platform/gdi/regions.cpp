@@ -202,26 +202,14 @@ HRGN CreatePolygonRgn(const POINT* points, int count, int fillMode) {
   for (int i = 0; i < count; ++i) p[static_cast<size_t>(i)] = Point64{points[i].x, points[i].y};
   RegionBuilder builder;
   std::vector<int32_t> xs;
-  int64_t row = INT64_MIN;
-  auto flush = [&] {
-    if (row != INT64_MIN) builder.Row(row, xs);
-    xs.clear();
-  };
-  PolygonSpans(p.data(), p.size(), fillMode, -kRowLimit, kRowLimit,
-               [&](int64_t y, int64_t x0, int64_t x1) {
-                 if (y != row) {
-                   flush();
-                   row = y;
-                 }
-                 // Spans of one row arrive left to right; touching ones merge.
-                 if (!xs.empty() && xs.back() >= x0)
-                   xs.back() = std::max(xs.back(), Clamp32(x1));
-                 else {
-                   xs.push_back(Clamp32(x0));
-                   xs.push_back(Clamp32(x1));
-                 }
-               });
-  flush();
+  PolygonRows(p.data(), p.size(), fillMode, -kRowLimit, kRowLimit,
+              [&](int64_t y, const int64_t* runs, size_t n) {
+                // Every crossing lies between the points' own x, so the
+                // runs fit 32 bits as they are.
+                xs.resize(n);
+                for (size_t i = 0; i < n; ++i) xs[i] = Clamp32(runs[i]);
+                builder.Row(y, xs);
+              });
   return MakeRegion(builder.Finish());
 }
 

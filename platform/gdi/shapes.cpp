@@ -140,8 +140,8 @@ BOOL Polygon(HDC hdc, const POINT* points, int count) {
   if (SelectedBrush(*dc, brushColor)) {
     const RECT clip = ClipBounds(*dc);
     Paint(*dc, brushColor, [&](auto& painter) {
-      PolygonSpans(p.data(), p.size(), dc->polyFillMode, clip.top, clip.bottom,
-                   [&](int64_t y, int64_t x0, int64_t x1) { painter.Span(y, x0, x1); });
+      PolygonRows(p.data(), p.size(), dc->polyFillMode, clip.top, clip.bottom,
+                  [&](int64_t y, const int64_t* xs, size_t n) { painter.Runs(y, xs, n); });
     });
   }
   // The outline is the closed figure: the last edge runs back to the first

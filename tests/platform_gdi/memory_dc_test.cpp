@@ -116,6 +116,29 @@ TEST_F(MemoryDc, BitBltWithinOneSurfaceCopiesAsIfAtOnce) {
   }
 }
 
+TEST_F(MemoryDc, BitBltWithinOneSurfaceThroughAClipRegionCopiesAsIfAtOnce) {
+  // Two spans on most rows, so a span can read what another one of its
+  // row has written, whichever way the picture moves.
+  HRGN clip = CreateRectRgn(2, 0, 4, 6);
+  HRGN right = CreateRectRgn(5, 1, 8, 5);
+  CombineRgn(clip, clip, right, RGN_OR);
+  const POINT shifts[] = {{2, 0}, {-2, 0}, {3, 0}, {-1, 0}, {2, 1}, {-2, -1}, {2, -1}, {-2, 1}, {0, 2}, {0, -2}};
+  for (const POINT& d : shifts) {
+    SCOPED_TRACE(testing::Message() << d.x << "," << d.y);
+    Pattern();
+    SelectClipRgn(dc, clip);
+    EXPECT_TRUE(BitBlt(dc, d.x, d.y, kWidth, kHeight, dc, 0, 0, SRCCOPY));
+    SelectClipRgn(dc, nullptr);
+    ExpectPixels([&](int x, int y) {
+      const bool inClip = Inside(x, y, 2, 0, 4, 6) || Inside(x, y, 5, 1, 8, 5);
+      return inClip && Inside(x - d.x, y - d.y, 0, 0, kWidth, kHeight) ? Background(x - d.x, y - d.y)
+                                                                        : Background(x, y);
+    });
+  }
+  DeleteObject(right);
+  DeleteObject(clip);
+}
+
 TEST_F(MemoryDc, ExplicitPaletteIndicesShowAsTheirHardwareEntries) {
   // The sprite palette: entry i names hardware index i + 10, where entry i
   // of the animated palette realised on the screen sits.

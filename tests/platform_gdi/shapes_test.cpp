@@ -83,8 +83,9 @@ TEST_F(ShapeCase, PolygonsByBothFillModesWithAndWithoutOutline) {
 
 // Random polygons, crossing themselves and reaching off the canvas, by both
 // fill modes, without a clip and through clip regions of many bands (an
-// ellipse, and an ellipse with a rectangular hole): every pixel against the
-// model of the fill rule, cut to the pixels the clip lets a fill reach.
+// ellipse, an ellipse with a rectangular hole, and one with a hole that
+// reaches past every edge of the canvas): every pixel against the model of
+// the fill rule, cut to the pixels the clip lets a fill reach.
 TEST_F(ShapeCase, RandomPolygonsThroughClipRegionsMatchTheFillRule) {
   Reopen(48, 40);
   uint32_t state = 2024;
@@ -96,7 +97,9 @@ TEST_F(ShapeCase, RandomPolygonsThroughClipRegionsMatchTheFillRule) {
   HRGN holed = CreateEllipticRgn(3, 2, 45, 37);
   HRGN hole = CreateRectRgn(15, 12, 30, 22);
   ASSERT_EQ(CombineRgn(holed, holed, hole, RGN_DIFF), COMPLEXREGION);
-  for (HRGN clip : {static_cast<HRGN>(nullptr), ellipse, holed}) {
+  HRGN beyond = CreateEllipticRgn(-20, -15, 68, 55);
+  ASSERT_EQ(CombineRgn(beyond, beyond, hole, RGN_DIFF), COMPLEXREGION);
+  for (HRGN clip : {static_cast<HRGN>(nullptr), ellipse, holed, beyond}) {
     // The pixels the clip lets a fill reach, by a fill of the whole canvas.
     SelectClipRgn(dc, clip);
     FillIndices(0);
@@ -124,6 +127,7 @@ TEST_F(ShapeCase, RandomPolygonsThroughClipRegionsMatchTheFillRule) {
   SetPolyFillMode(dc, ALTERNATE);
   DeleteObject(ellipse);
   DeleteObject(holed);
+  DeleteObject(beyond);
   DeleteObject(hole);
 }
 
