@@ -4,10 +4,11 @@
 // the same output size.
 // BM_PresentFrame: the CPU time of the whole process (driver threads
 // included) per presented frame of a window, on each path, after a palette
-// change (every row) and after one drawn row. Needs an X display as large
+// change and after drawing. Needs an X display as large
 // as the frame, e.g. xvfb-run -s "-screen 0 3840x2160x24"; skipped without.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstring>
 #include <thread>
@@ -26,6 +27,19 @@ namespace {
 void FillPicture(sub::Surface& surface) {
   for (size_t i = 0; i < surface.pixels.size(); ++i)
     surface.pixels[i] = static_cast<uint8_t>((i * 2654435761u) >> 13);
+}
+
+// Black but for a dot in an animated slot at about one pixel in 1024, as a
+// field of stars early in its run.
+void FillSparseDots(sub::Surface& surface) {
+  std::fill(surface.pixels.begin(), surface.pixels.end(), 0);
+  uint32_t r = 12345;
+  const size_t dots = surface.pixels.size() / 1024;
+  for (size_t i = 0; i < dots; ++i) {
+    r = r * 1103515245u + 12345u;
+    const size_t at = (static_cast<size_t>(r) * 2654435761u) % surface.pixels.size();
+    surface.pixels[at] = static_cast<uint8_t>(10 + (r >> 16) % 235);
+  }
 }
 
 struct Frame {
@@ -70,10 +84,14 @@ LRESULT CALLBACK PlainProc(HWND window, UINT message, WPARAM wParam, LPARAM lPar
   return DefWindowProc(window, message, wParam, lParam);
 }
 
-// range(0), range(1): the size; range(2): 1 gl, 0 framebuffer; range(3):
-// 1 a palette change per frame, 0 one drawn row per frame, 2 two small
-// rectangles per frame, 16 x 16 pixels near the top left and the bottom
-// right corners (a symmetric figure's pieces far apart).
+// range(0), range(1): the size; range(2): 1 gl, 0 framebuffer; range(3),
+// what changes each frame:
+//   0 one drawn row;
+//   1 the colour of one slot (of the 256 the picture holds in equal parts);
+//   2 two small rectangles, 16 x 16 pixels near the top left and the
+//     bottom right corners (a symmetric figure's pieces far apart);
+//   3 the colour of every animated slot (as a running palette animation);
+//   4 the same over a black picture with sparse dots (a field of stars).
 void BM_PresentFrame(benchmark::State& state) {
   const int width = static_cast<int>(state.range(0));
   const int height = static_cast<int>(state.range(1));
@@ -87,6 +105,11 @@ void BM_PresentFrame(benchmark::State& state) {
   options.present = gl ? sub::PresentPath::Gl : sub::PresentPath::Framebuffer;
   std::string error;
   auto backend = sub::DisplayCreateSdl(options, &error);
+  // The server may still be taking down the connection of the case before.
+  for (int tries = 0; !backend && tries < 20; ++tries) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    backend = sub::DisplayCreateSdl(options, &error);
+  }
   if (!backend) {
     state.SkipWithError(("no display: " + error).c_str());
     return;
@@ -110,7 +133,10 @@ void BM_PresentFrame(benchmark::State& state) {
     state.SkipWithError("the path is not available");
     return;
   }
-  FillPicture(*surface);
+  if (what == 4)
+    FillSparseDots(*surface);
+  else
+    FillPicture(*surface);
   ++surface->version;
   auto settle = [] {
     // Presentation happens at most once per display refresh.
@@ -129,6 +155,9 @@ void BM_PresentFrame(benchmark::State& state) {
     if (what == 1) {
       sub::screen().hardware[10 + value % 235].peRed ^= 1;
       ++sub::screen().paletteVersion;
+    } else if (what == 3 || what == 4) {
+      for (int i = 10; i < 245; ++i) sub::screen().hardware[i].peRed ^= 1;
+      ++sub::screen().paletteVersion;
     } else if (what == 2) {
       const POINT corners[] = {{40, 40}, {width - 56, height - 56}};
       for (const POINT& c : corners)
@@ -146,6 +175,7 @@ void BM_PresentFrame(benchmark::State& state) {
     sub::display().present();
   }
   state.counters["rows"] = sub::SdlStatistics().rowsSent;
+  state.counters["converted"] = static_cast<double>(sub::SdlStatistics().pixelsConverted);
   sub::UserReset();
   sub::DisplaySet(nullptr);
 }
@@ -154,8 +184,8 @@ BENCHMARK(BM_ConvertRows)->Args({1920, 1080})->Args({3840, 2160})->Unit(benchmar
 BENCHMARK(BM_MemcpyOutputSize)->Args({1920, 1080})->Args({3840, 2160})->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_PresentFrame)
     ->ArgNames({"w", "h", "gl", "palette"})
-    ->ArgsProduct({{1920}, {1080}, {0, 1}, {1, 0, 2}})
-    ->ArgsProduct({{3840}, {2160}, {0, 1}, {1, 0, 2}})
+    ->ArgsProduct({{1920}, {1080}, {0, 1}, {1, 0, 2, 3, 4}})
+    ->ArgsProduct({{3840}, {2160}, {0, 1}, {1, 0, 2, 3, 4}})
     ->MeasureProcessCPUTime()
     ->Unit(benchmark::kMicrosecond);
 

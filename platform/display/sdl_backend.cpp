@@ -13,6 +13,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <utility>
 #include <vector>
 
 #include "display/sdl_backend.h"
@@ -64,6 +65,12 @@ struct SdlWindow final : NativeWindow {
   int framebufferWidth = 0;
   int framebufferHeight = 0;
   std::vector<uint32_t> convertedRow;  // for a framebuffer not in 0x00RRGGBB
+  // The table the window surface's pixels were converted through (the
+  // framebuffer path, a palette surface, once presented).
+  uint32_t shownLut[256] = {};
+  // Palette changes still to be converted whole without looking for the
+  // changed slots: the last look found them nearly everywhere.
+  int wholePaletteFrames = 0;
   const Surface* shownSurface = nullptr;
   bool sendAll = false;  // the last presentation failed: its rows are still owed
   unsigned long embedId = 0;  // the foreign window drawn into; 0 for our own
@@ -388,7 +395,7 @@ class SdlBackend final : public DisplayBackend {
     SurfaceTakeDrawn(*surface, &drawn_);
     LibraryAllocations drawing;
     const bool ok = w->gl ? presentGl(w, *surface, first, newPalette || first)
-                          : presentFramebuffer(w, *surface, first || newPalette);
+                          : presentFramebuffer(w, *surface, first, newPalette);
     w->sendAll = !ok;
     if (!ok) return;
     w->exposed = false;
@@ -428,11 +435,15 @@ class SdlBackend final : public DisplayBackend {
     return w->gl->present(surface, rects_.data(), rects_.size(), newPalette ? lut_ : nullptr);
   }
 
-  // Converts what was drawn (all of it after a palette change) into the
-  // window surface: the drawn tiles of each row, and sends it as a few
-  // rectangles, whose other pixels the window surface still holds as they
-  // were sent last; an exposure sends the whole surface as it stands.
-  bool presentFramebuffer(SdlWindow* w, const Surface& surface, bool everything) {
+  // Converts what was drawn into the window surface (the drawn tiles of
+  // each row), and after a palette change also every group of pixels whose
+  // slot's colour changed since the window was last presented; and sends
+  // it as a few rectangles, whose other pixels the window surface still
+  // holds as they were sent last. An exposure sends the whole surface as it
+  // stands; the first frame, a new window surface and a new surface convert
+  // and send everything.
+  bool presentFramebuffer(SdlWindow* w, const Surface& surface, bool everything,
+                          bool newPalette) {
     SDL_Surface* fb = SDL_GetWindowSurface(w->window);
     if (!fb) return false;
     bool sendAll = w->exposed;
@@ -447,11 +458,22 @@ class SdlBackend final : public DisplayBackend {
     }
     const int width = std::min(surface.width, fb->w);
     const int height = std::min(surface.height, fb->h);
+    // The slots whose pixels must be converted again, besides what was drawn.
+    SlotSet changed;
+    if (newPalette && !everything) {
+      changed = ChangedSlots(w->shownLut, lut_);
+      if (!changed.empty() && w->wholePaletteFrames > 0) {
+        --w->wholePaletteFrames;
+        everything = true;
+      }
+    }
     const bool direct = fb->format->format == SDL_PIXELFORMAT_RGB888 ||
                         fb->format->format == SDL_PIXELFORMAT_ARGB8888;
     auto* pixels = static_cast<uint8_t*>(fb->pixels);
     // Pixels [x0, x1) of row y into the window surface.
+    stats.pixelsConverted = 0;
     auto convert = [&](int y, int x0, int x1) {
+      stats.pixelsConverted += x1 - x0;
       uint8_t* to = pixels + static_cast<size_t>(y) * fb->pitch;
       if (direct) {
         ConvertSpan(surface, lut_, y, x0, x1, reinterpret_cast<uint32_t*>(to) + x0);
@@ -464,12 +486,12 @@ class SdlBackend final : public DisplayBackend {
                         fb->format->format, to + static_cast<size_t>(x0) * fb->format->BytesPerPixel,
                         fb->pitch);
     };
-    const bool any = everything || !drawn_.empty();
+    const bool any = everything || !drawn_.empty() || !changed.empty();
     if (any && width > 0) {
       if (SDL_MUSTLOCK(fb) && SDL_LockSurface(fb) != 0) return false;
       if (everything) {
         for (int y = 0; y < height; ++y) convert(y, 0, width);
-      } else {
+      } else if (changed.empty()) {
         const int shift = drawn_.tileShift;
         for (int y = drawn_.top; y < std::min(drawn_.bottom, height); ++y) {
           uint64_t mask = drawn_.tilesOf(y);
@@ -483,15 +505,22 @@ class SdlBackend final : public DisplayBackend {
             mask = first + length >= 64 ? 0 : mask & (~uint64_t{0} << (first + length));
           }
         }
+      } else {
+        const int64_t converted = convertChanged(surface, width, height, changed, convert);
+        if (converted * 4 >= int64_t{width} * height) w->wholePaletteFrames = kWholeAfterDense;
       }
       if (SDL_MUSTLOCK(fb)) SDL_UnlockSurface(fb);
     }
+    if (surface.bytesPerPixel == 1) std::copy(lut_, lut_ + 256, w->shownLut);
     if (sendAll) {
       rects_.assign(1, SurfaceRect{0, 0, fb->w, fb->h});
       countSent(fb->h);
       return SDL_UpdateWindowSurface(w->window) == 0;
     }
-    drawnRects(surface, everything);
+    if (everything)
+      rects_.assign(1, SurfaceRect{0, 0, surface.width, surface.height});
+    else
+      SurfaceDrawnRects(changed.empty() ? drawn_ : changedTiles_, surface.width, kMaxRects, &rects_);
     countSent(height);
     sdlRects_.clear();
     for (const SurfaceRect& r : stats.rectsSent)
@@ -500,6 +529,122 @@ class SdlBackend final : public DisplayBackend {
     if (sdlRects_.empty()) return true;
     return SDL_UpdateWindowSurfaceRects(w->window, sdlRects_.data(),
                                         static_cast<int>(sdlRects_.size())) == 0;
+  }
+
+  // After a palette change whose look for the changed slots had a quarter
+  // of the pixels or more to convert, the next changes are converted whole
+  // before the next look: there the look and the spans cost more than the
+  // pixels they spare.
+  static constexpr int kWholeAfterDense = 30;
+  // Runs of groups to convert closer than this many groups are converted as
+  // one, and a row with a run for every kGroupsPerRun of its groups or
+  // fewer, or with at least half of its groups to convert, is converted
+  // whole: the start of each span into the window surface costs about as
+  // much as a long span's kGroupsPerRun groups.
+  static constexpr int kGapGroups = 8;
+  static constexpr int kGroupsPerRun = 24;
+
+  // After a palette change: converts, of rows [0, height) and columns [0,
+  // width), the drawn tiles and every group of pixels that holds a changed
+  // slot; keeps the tiles of what it converted in changedTiles_. The number
+  // of pixels it converted.
+  template <typename Convert>
+  int64_t convertChanged(const Surface& surface, int width, int height, const SlotSet& changed,
+                         Convert& convert) {
+    const int shift = drawn_.tileShift;
+    const int perTile = shift - kSlotGroupShift;  // groups per tile, as a shift
+    const int groupCount = (width + (1 << kSlotGroupShift) - 1) >> kSlotGroupShift;
+    const int tileCount = (width + (1 << shift) - 1) >> shift;
+    const uint64_t allTiles = ~uint64_t{0} >> (64 - tileCount);
+    changedTiles_.top = changedTiles_.bottom = 0;
+    changedTiles_.tileShift = shift;
+    changedTiles_.tiles.assign(static_cast<size_t>(height), 0);
+    groups_.resize(static_cast<size_t>((groupCount + 63) >> 6));
+    const SlotFinder finder(changed);
+    int64_t converted = 0;
+    for (int y = 0; y < height; ++y) {
+      const uint64_t drawnTiles =
+          y >= drawn_.top && y < drawn_.bottom ? drawn_.tilesOf(y) & allTiles : 0;
+      uint64_t sent = 0;
+      if (drawnTiles == allTiles) {
+        convert(y, 0, width);
+        converted += width;
+        sent = allTiles;
+      } else {
+        std::fill(groups_.begin(), groups_.end(), 0);
+        const bool found = finder.find(surface, y, width, groups_.data());
+        if (!found && drawnTiles == 0) continue;
+        // The drawn tiles' groups join the ones found.
+        for (uint64_t mask = drawnTiles; mask != 0; mask &= mask - 1) {
+          const int tile = __builtin_ctzll(mask);
+          setBits(tile << perTile, std::min((tile + 1) << perTile, groupCount));
+        }
+        int marked = 0;
+        for (const uint64_t word : groups_) marked += __builtin_popcountll(word);
+        runs_.clear();
+        bool whole = marked * 2 >= groupCount;
+        if (!whole) {
+          for (int g = nextBit(0, groupCount, true); g < groupCount;) {
+            int end = nextBit(g, groupCount, false);
+            while (end < groupCount) {
+              const int next = nextBit(end, groupCount, true);
+              if (next >= groupCount || next - end > kGapGroups) break;
+              end = nextBit(next, groupCount, false);
+            }
+            runs_.push_back({g, end});
+            if (static_cast<int>(runs_.size()) * kGroupsPerRun > groupCount) {
+              whole = true;
+              break;
+            }
+            g = nextBit(end, groupCount, true);
+          }
+        }
+        if (whole) {
+          convert(y, 0, width);
+          converted += width;
+          sent = allTiles;
+        } else {
+          for (const auto& [g, end] : runs_) {
+            const int x0 = g << kSlotGroupShift, x1 = std::min(end << kSlotGroupShift, width);
+            convert(y, x0, x1);
+            converted += x1 - x0;
+            const int firstTile = g >> perTile, lastTile = (end - 1) >> perTile;
+            sent |= (~uint64_t{0} >> (63 - lastTile)) & (~uint64_t{0} << firstTile);
+          }
+        }
+      }
+      if (sent == 0) continue;
+      changedTiles_.tiles[static_cast<size_t>(y)] = sent;
+      if (changedTiles_.top >= changedTiles_.bottom) changedTiles_.top = y;
+      changedTiles_.bottom = y + 1;
+    }
+    // The rectangles' rows start at the first row that holds any.
+    if (changedTiles_.top > 0 && changedTiles_.top < changedTiles_.bottom)
+      changedTiles_.tiles.erase(changedTiles_.tiles.begin(),
+                                changedTiles_.tiles.begin() + changedTiles_.top);
+    return converted;
+  }
+
+  // Sets bits [from, to) of groups_.
+  void setBits(int from, int to) {
+    for (int g = from; g < to;) {
+      const int word = g >> 6, bit = g & 63;
+      const int n = std::min(64 - bit, to - g);
+      groups_[static_cast<size_t>(word)] |= (n == 64 ? ~uint64_t{0} : ((uint64_t{1} << n) - 1)) << bit;
+      g += n;
+    }
+  }
+  // The first bit of groups_ at or after from (below count) that is set
+  // (set true) or clear; count when there is none.
+  int nextBit(int from, int count, bool set) const {
+    for (int g = from; g < count;) {
+      uint64_t word = groups_[static_cast<size_t>(g >> 6)];
+      if (!set) word = ~word;
+      word &= ~uint64_t{0} << (g & 63);
+      if (word != 0) return std::min(count, (g & ~63) + __builtin_ctzll(word));
+      g = (g & ~63) + 64;
+    }
+    return count;
   }
 
   // Auto takes the gl path only for an OpenGL that is hardware: without
@@ -644,6 +789,9 @@ class SdlBackend final : public DisplayBackend {
   uint64_t lutVersion_ = 0;  // the screen's palette versions start at 1
   // Scratch of a presentation, kept so that frames allocate nothing.
   SurfaceDrawn drawn_;
+  SurfaceDrawn changedTiles_;  // what a palette change converted
+  std::vector<uint64_t> groups_;  // a row's groups of pixels to convert
+  std::vector<std::pair<int, int>> runs_;  // and its runs of them, [first, end)
   std::vector<SurfaceRect> rects_;
   std::vector<SDL_Rect> sdlRects_;
 };

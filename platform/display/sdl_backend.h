@@ -11,6 +11,7 @@
 // Its native ids (NativeId) are X11 window ids.
 #pragma once
 
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
@@ -34,6 +35,7 @@ struct SdlStats {
   int lutBuilds = 0;
   int rowsSent = 0;      // rows uploaded or sent by the last presentation
   std::vector<SurfaceRect> rectsSent;  // what the last presentation sent
+  int64_t pixelsConverted = 0;  // by the last presentation on the framebuffer
   std::string path;      // "framebuffer" or "gl", for the last window made
   std::string renderer;  // the GL_RENDERER of the gl path; "" on the framebuffer
 };

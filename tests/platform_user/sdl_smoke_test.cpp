@@ -213,6 +213,114 @@ TEST_P(SdlSmoke, SendsOnlyTheAreasDrawnFarApart) {
   serve(50);
 }
 
+// The colour a hardware slot shows.
+unsigned long SlotColour(int slot) {
+  const PALETTEENTRY& e = sub::screen().hardware[slot];
+  return (static_cast<unsigned long>(e.peRed) << 16) | (e.peGreen << 8) | e.peBlue;
+}
+
+// After a palette change every pixel of a slot whose colour changed shows
+// its new colour: pixels of changed slots, below and above slot 128, many
+// or a few in rows of slots that stay, at the rows' ends, and beside a
+// drawing made in the same frame.
+TEST_P(SdlSmoke, PaletteChangeShowsEveryPixelOfAChangedSlot) {
+  const int width = 600, height = 40;  // tiles wider than the groups looked in
+  HWND h = CreateWindowEx(0, "SmokeWindow", "smoke", WS_POPUP | WS_VISIBLE, 0, 0, width, height,
+                          nullptr, nullptr, nullptr, nullptr);
+  ASSERT_NE(h, nullptr);
+  ASSERT_NE(sub::SdlX11Window(h), sub::NativeId::Null);
+  if (!onPath()) GTEST_SKIP() << "no OpenGL presentation on this display";
+  const PALETTEENTRY saved[256] = {};
+  std::memcpy(const_cast<PALETTEENTRY*>(saved), sub::screen().hardware, sizeof saved);
+  const int changing[] = {10, 17, 64, 127, 128, 143, 200, 244};
+  for (int slot = 10; slot < 245; ++slot)
+    sub::screen().hardware[slot] = {static_cast<BYTE>(slot), 0x40, static_cast<BYTE>(255 - slot), 0};
+  ++sub::screen().paletteVersion;
+  auto surface = sub::WindowSurface(h);
+  ASSERT_NE(surface, nullptr);
+  // Every fourth row has them everywhere, the others at a few places: a
+  // pair that may cross a group's edge, and the row's last pixel.
+  uint32_t r = 5;
+  for (int y = 0; y < height; ++y)
+    for (int x = 0; x < width; ++x) {
+      r = r * 1103515245u + 12345u;
+      const int at = y * 37 % (width - 1);
+      const bool few = x == at || x == at + 1 || (x == width - 1 && y % 3 == 0);
+      const bool changes = y % 4 == 0 ? (r >> 16) % 40 == 0 : few;
+      surface->row(y)[x] =
+          static_cast<uint8_t>(changes ? changing[(r >> 8) % std::size(changing)] : 30 + y % 50);
+    }
+  ++surface->version;
+  serve(300);
+
+  for (const int slot : changing) sub::screen().hardware[slot] = {0xFF, static_cast<BYTE>(slot), 0x11, 0};
+  ++sub::screen().paletteVersion;
+  HDC dc = GetDC(h);
+  ASSERT_TRUE(PatBlt(dc, 333, 7, 5, 3, WHITENESS));
+  serve(200);
+  const std::vector<unsigned long> shown =
+      display_.windowPixels(static_cast<XWindowId>(sub::SdlX11Window(h)), width, height);
+  ASSERT_EQ(shown.size(), static_cast<size_t>(width) * height);
+  int wrong = 0;
+  for (int y = 0; y < height; ++y)
+    for (int x = 0; x < width; ++x) {
+      const unsigned long expected = SlotColour(surface->row(y)[x]);
+      if (shown[static_cast<size_t>(y) * width + x] != expected && ++wrong <= 5)
+        ADD_FAILURE() << "at " << x << "," << y << " slot " << int{surface->row(y)[x]} << ": "
+                      << std::hex << shown[static_cast<size_t>(y) * width + x] << " for "
+                      << expected;
+    }
+  EXPECT_EQ(wrong, 0);
+  ReleaseDC(h, dc);
+  EXPECT_TRUE(DestroyWindow(h));
+  serve(50);
+  std::memcpy(sub::screen().hardware, saved, sizeof saved);
+  ++sub::screen().paletteVersion;
+}
+
+// A palette change of one slot that only a few rows hold sends those rows
+// on the framebuffer (the gl path sends the palette alone), and they show
+// the new colour.
+TEST_P(SdlSmoke, PaletteChangeOfOneSlotSendsOnlyTheRowsHoldingIt) {
+  HWND h = CreateWindowEx(0, "SmokeWindow", "smoke", WS_POPUP | WS_VISIBLE, 0, 0, 320, 240,
+                          nullptr, nullptr, nullptr, nullptr);
+  ASSERT_NE(h, nullptr);
+  ASSERT_NE(sub::SdlX11Window(h), sub::NativeId::Null);
+  if (!onPath()) GTEST_SKIP() << "no OpenGL presentation on this display";
+  const PALETTEENTRY before200 = sub::screen().hardware[200];
+  sub::screen().hardware[20] = {0x20, 0x40, 0x60, 0};
+  sub::screen().hardware[200] = {0x10, 0x20, 0x30, 0};
+  ++sub::screen().paletteVersion;
+  auto surface = sub::WindowSurface(h);
+  ASSERT_NE(surface, nullptr);
+  std::fill(surface->pixels.begin(), surface->pixels.end(), 20);
+  const POINT dots[] = {{5, 10}, {300, 10}, {150, 100}, {151, 101}, {319, 102}};
+  for (const POINT& p : dots) surface->row(p.y)[p.x] = 200;
+  ++surface->version;
+  serve(300);
+
+  sub::screen().hardware[200] = {0xF0, 0xE0, 0xD0, 0};
+  ++sub::screen().paletteVersion;
+  serve(200);
+  const sub::SdlStats stats = sub::SdlStatistics();
+  EXPECT_EQ(stats.rowsSent, GetParam() == sub::PresentPath::Gl ? 0 : 4);
+  for (const POINT& p : dots) {
+    EXPECT_EQ(shownPixel(h, p.x, p.y), 0xF0E0D0) << "at " << p.x << "," << p.y;
+    if (GetParam() == sub::PresentPath::Framebuffer) {
+      bool sent = false;
+      for (const sub::SurfaceRect& r : stats.rectsSent)
+        sent |= r.left <= p.x && p.x < r.right && r.top <= p.y && p.y < r.bottom;
+      EXPECT_TRUE(sent) << "at " << p.x << "," << p.y;
+    }
+  }
+  EXPECT_EQ(shownPixel(h, 6, 10), 0x204060);
+  EXPECT_EQ(shownPixel(h, 150, 101), 0x204060);
+  EXPECT_TRUE(DestroyWindow(h));
+  serve(50);
+  sub::screen().hardware[200] = before200;
+  ++sub::screen().paletteVersion;
+}
+
 // Outside the palette device the surface holds colours, shown as they are.
 TEST_P(SdlSmoke, ShowsTrueColourSurfaces) {
   SubSetDisplayBits(24);

@@ -132,6 +132,20 @@ long TestDisplay::pixel(XWindowId window, int x, int y) const {
   return colour;
 }
 
+std::vector<unsigned long> TestDisplay::windowPixels(XWindowId window, int width,
+                                                     int height) const {
+  std::vector<unsigned long> out;
+  if (!window || width <= 0 || height <= 0) return out;
+  XImage* image = XGetImage(x_, window, 0, 0, static_cast<unsigned>(width),
+                            static_cast<unsigned>(height), AllPlanes, ZPixmap);
+  if (!image) return out;
+  out.reserve(static_cast<size_t>(width) * height);
+  for (int y = 0; y < height; ++y)
+    for (int x = 0; x < width; ++x) out.push_back(XGetPixel(image, x, y) & 0xFFFFFF);
+  XDestroyImage(image);
+  return out;
+}
+
 bool TestDisplay::waitForPixel(XWindowId window, int x, int y, unsigned long colour,
                                int timeoutMs) const {
   const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);

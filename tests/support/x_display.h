@@ -53,6 +53,9 @@ class TestDisplay {
   // The colour (0xRRGGBB) shown at (x, y) of the window; -1 when it cannot
   // be read.
   long pixel(XWindowId window, int x, int y) const;
+  // The colours (0xRRGGBB) of the window's pixels [0, width) x [0, height),
+  // row by row; empty when they cannot be read.
+  std::vector<unsigned long> windowPixels(XWindowId window, int width, int height) const;
   // Waits until (x, y) of the window shows colour; false after the timeout.
   bool waitForPixel(XWindowId window, int x, int y, unsigned long colour, int timeoutMs) const;
 
