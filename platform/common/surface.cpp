@@ -83,16 +83,9 @@ namespace {
 // The rectangles of the runs of tiles of mask over rows [top, bottom).
 void AddRuns(uint64_t mask, int top, int bottom, int shift, int width,
              std::vector<SurfaceRect>* rects) {
-  while (mask != 0) {
-    const int first = __builtin_ctzll(mask);
-    const uint64_t from = mask >> first;
-    const int length = from == ~uint64_t{0} ? 64 - first : __builtin_ctzll(~from);
-    const int64_t left = int64_t{first} << shift;
-    const int64_t right = std::min<int64_t>(int64_t{first + length} << shift, width);
-    if (left < right)
-      rects->push_back(SurfaceRect{static_cast<int>(left), top, static_cast<int>(right), bottom});
-    mask = length + first >= 64 ? 0 : mask & (~uint64_t{0} << (first + length));
-  }
+  ForEachTileRun(mask, shift, width, [&](int left, int right) {
+    rects->push_back(SurfaceRect{left, top, right, bottom});
+  });
 }
 
 int Runs(uint64_t mask) {

@@ -4,6 +4,7 @@
 // (gdi/screen.h).
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
 #include <memory>
 #include <vector>
@@ -118,6 +119,21 @@ struct SurfaceDrawn {
   bool empty() const { return top >= bottom; }
   uint64_t tilesOf(int y) const { return tiles[static_cast<size_t>(y - top)]; }
 };
+// Calls f(left, right) for each run of set tiles in mask, left to right,
+// as pixel columns [left, right) clipped to width; runs wholly past width
+// are left out.
+template <class F>
+void ForEachTileRun(uint64_t mask, int tileShift, int width, F&& f) {
+  while (mask != 0) {
+    const int first = __builtin_ctzll(mask);
+    const uint64_t from = mask >> first;
+    const int length = from == ~uint64_t{0} ? 64 - first : __builtin_ctzll(~from);
+    const int64_t left = int64_t{first} << tileShift;
+    const int64_t right = std::min<int64_t>(int64_t{first + length} << tileShift, width);
+    if (left < right) f(static_cast<int>(left), static_cast<int>(right));
+    mask = first + length >= 64 ? 0 : mask & (~uint64_t{0} << (first + length));
+  }
+}
 // Takes what was drawn into drawn and forgets it.
 void SurfaceTakeDrawn(Surface& s, SurfaceDrawn* drawn);
 // The rows drawn since the last look (all of them when a drawing call did

@@ -494,16 +494,8 @@ class SdlBackend final : public DisplayBackend {
       } else if (changed.empty()) {
         const int shift = drawn_.tileShift;
         for (int y = drawn_.top; y < std::min(drawn_.bottom, height); ++y) {
-          uint64_t mask = drawn_.tilesOf(y);
-          while (mask != 0) {
-            const int first = __builtin_ctzll(mask);
-            const uint64_t from = mask >> first;
-            const int length = from == ~uint64_t{0} ? 64 - first : __builtin_ctzll(~from);
-            const int64_t x0 = int64_t{first} << shift;
-            const int64_t x1 = std::min<int64_t>(int64_t{first + length} << shift, width);
-            if (x0 < x1) convert(y, static_cast<int>(x0), static_cast<int>(x1));
-            mask = first + length >= 64 ? 0 : mask & (~uint64_t{0} << (first + length));
-          }
+          ForEachTileRun(drawn_.tilesOf(y), shift, width,
+                         [&](int x0, int x1) { convert(y, x0, x1); });
         }
       } else {
         const int64_t converted = convertChanged(surface, width, height, changed, convert);
