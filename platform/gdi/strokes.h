@@ -577,31 +577,23 @@ class StrokeRowRuns {
     Run* run = runs_.data() + 2 * static_cast<size_t>(y - top_);
     Run& a = run[0];
     Run& b = run[1];
-    // A free run is empty, lo above hi, and overlaps nothing.
-    if (x0 <= a.second && x1 >= a.first) {
-      a.first = std::min(a.first, x0);
-      a.second = std::max(a.second, x1);
+    // A free run is empty, lo above hi, and overlaps nothing. A run that
+    // grows over the other takes it in, and the row keeps it as a.
+    auto grow = [&](Run& run) {
+      run.first = std::min(run.first, x0);
+      run.second = std::max(run.second, x1);
       if (b.first <= a.second && b.second >= a.first) {
         a.first = std::min(a.first, b.first);
         a.second = std::max(a.second, b.second);
         b = kFree;
       }
-      return;
-    }
+    };
+    if (x0 <= a.second && x1 >= a.first) return grow(a);
     if (a.first > a.second) {
       a = Run{x0, x1};
       return;
     }
-    if (x0 <= b.second && x1 >= b.first) {
-      b.first = std::min(b.first, x0);
-      b.second = std::max(b.second, x1);
-      if (a.first <= b.second && a.second >= b.first) {
-        a.first = std::min(a.first, b.first);
-        a.second = std::max(a.second, b.second);
-        b = kFree;
-      }
-      return;
-    }
+    if (x0 <= b.second && x1 >= b.first) return grow(b);
     if (b.first <= b.second) painter_.Span(y, a.first, a.second), a = b;
     b = Run{x0, x1};
   }
