@@ -92,10 +92,9 @@ void BM_PolyBezier(benchmark::State& state) {
 }
 BENCHMARK(BM_PolyBezier)->Arg(1)->Arg(200);
 
-// A polygon of 100 points around the centre of the screen, at radii that
-// make it cross itself, filled by the default ALTERNATE rule.
-void BM_Polygon100(benchmark::State& state) {
-  Screen screen;
+// Seven turns about the centre of the screen at random radii, so the
+// outline of these 100 points crosses itself everywhere.
+std::vector<POINT> CrossingPolygon() {
   Lcg random;
   std::vector<POINT> points;
   for (int i = 0; i < 100; ++i) {
@@ -104,6 +103,13 @@ void BM_Polygon100(benchmark::State& state) {
     points.push_back(POINT{kWidth / 2 + static_cast<int>(r * std::sin(a)),
                            kHeight / 2 + static_cast<int>(r * std::cos(a))});
   }
+  return points;
+}
+
+// The crossing polygon, filled by the default ALTERNATE rule.
+void BM_Polygon100(benchmark::State& state) {
+  Screen screen;
+  const std::vector<POINT> points = CrossingPolygon();
   for (auto _ : state) Polygon(screen.dc, points.data(), 100);
   state.SetItemsProcessed(state.iterations());
 }
@@ -148,20 +154,6 @@ void BM_BitBlt102(benchmark::State& state) {
   state.SetItemsProcessed(state.iterations());
 }
 BENCHMARK(BM_BitBlt102)->Arg(0)->Arg(1);
-
-// The 100 points of BM_Polygon100: seven turns about the centre at random
-// radii, so the outline crosses itself everywhere.
-std::vector<POINT> CrossingPolygon() {
-  Lcg random;
-  std::vector<POINT> points;
-  for (int i = 0; i < 100; ++i) {
-    const double a = i * 2 * 3.14159265358979 / 100 * 7;
-    const double r = 100 + random.Next(440);
-    points.push_back(POINT{kWidth / 2 + static_cast<int>(r * std::sin(a)),
-                           kHeight / 2 + static_cast<int>(r * std::cos(a))});
-  }
-  return points;
-}
 
 // Ten curves through points spread over the screen.
 std::vector<POINT> BezierChain() {

@@ -32,6 +32,19 @@ void ExpectStaticColours() {
   }
 }
 
+// A palette of three reserved entries, realised through a context of its
+// own on surface, as another program's palette would be.
+HPALETTE RealizeAnotherPalette(const std::shared_ptr<sub::Surface>& surface) {
+  HPALETTE palette = MakePalette(3, [](int i) {
+    return PALETTEENTRY{static_cast<BYTE>(200 + i), 9, 9, PC_RESERVED};
+  });
+  HDC other = sub::DeviceContextCreate(surface);
+  SelectPalette(other, palette, FALSE);
+  RealizePalette(other);
+  sub::DeviceContextDestroy(other);
+  return palette;
+}
+
 TEST_F(PaletteDevice, ReservedEntriesAreRealisedFromSlotTenUpwards) {
   ExpectStaticColours();
   HPALETTE palette = MakeAnimatedPalette();
@@ -245,13 +258,7 @@ TEST_F(PaletteDevice, PaletteIndexBlitsFollowEveryChangeOfTheMapping) {
   dib.info.indices[0] = 6;
   EXPECT_EQ(blit(), 16u) << "a changed table";
   // Another palette takes the slots: the first loses its mapping.
-  HPALETTE second = MakePalette(3, [](int i) {
-    return PALETTEENTRY{static_cast<BYTE>(200 + i), 9, 9, PC_RESERVED};
-  });
-  HDC other = sub::DeviceContextCreate(surface);
-  SelectPalette(other, second, FALSE);
-  RealizePalette(other);
-  sub::DeviceContextDestroy(other);
+  HPALETTE second = RealizeAnotherPalette(surface);
   EXPECT_NE(blit(), 16u) << "the first palette's slots went to the second";
   RealizePalette(dc);
   EXPECT_EQ(blit(), 16u) << "realised again in the foreground: the slots come back";
@@ -301,13 +308,7 @@ TEST_F(PaletteDevice, LinesAndPointsFollowEveryChangeOfWhatTheirColourComesFrom)
   EXPECT_EQ(line(), 15u);
   usePen(PALETTEINDEX(6));
   EXPECT_EQ(line(), 16u) << "another pen";
-  HPALETTE second = MakePalette(3, [](int i) {
-    return PALETTEENTRY{static_cast<BYTE>(200 + i), 9, 9, PC_RESERVED};
-  });
-  HDC other = sub::DeviceContextCreate(surface);
-  SelectPalette(other, second, FALSE);
-  RealizePalette(other);
-  sub::DeviceContextDestroy(other);
+  HPALETTE second = RealizeAnotherPalette(surface);
   EXPECT_NE(line(), 16u) << "the first palette's slots went to the second";
   RealizePalette(dc);
   EXPECT_EQ(line(), 16u) << "realised again: the slots come back";
