@@ -379,6 +379,7 @@ void WidePiece(P& painter, const Point64& p, const Point64& q, int width, const 
   const int64_t top = std::max<int64_t>(clip.top, std::min({pTop, qTop, bandTop}));
   const int64_t bottom = std::min<int64_t>(clip.bottom, std::max({pTop + width, qTop + width, bandBottom}));
   if (top >= bottom) return;
+  LoopSpans<P> spans(painter);
   constexpr int64_t kNone = INT64_MAX;  // a missing span starts at the far right
   auto bandSpan = [&](int64_t y, int64_t& lo, int64_t& hi) {
     if (slanted) {
@@ -407,7 +408,7 @@ void WidePiece(P& painter, const Point64& p, const Point64& q, int width, const 
       for (int64_t y = y0; y < y1; ++y) {
         int64_t lo = kNone, hi = 0;
         bandSpan(y, lo, hi);
-        if (lo != kNone) painter.Span(y, lo, hi);
+        if (lo != kNone) spans.Span(y, lo, hi);
       }
       continue;
     }
@@ -435,11 +436,11 @@ void WidePiece(P& painter, const Point64& p, const Point64& q, int width, const 
         if (l <= runHi) {
           runHi = std::max(runHi, h);
         } else {
-          painter.Span(y, runLo, runHi);
+          spans.Span(y, runLo, runHi);
           runLo = l, runHi = h;
         }
       }
-      painter.Span(y, runLo, runHi);
+      spans.Span(y, runLo, runHi);
     }
   }
 }
@@ -501,6 +502,7 @@ class StrokeBitmap {
   // the bitmap for the next use.
   template <class P>
   void Paint(P& painter) {
+    LoopSpans<P> spans(painter);
     for (int64_t y = top_; y < bottom_; ++y) {
       const size_t row = static_cast<size_t>(y - top_);
       uint64_t* touched = bits_.data() + row * stride_;
@@ -525,14 +527,14 @@ class StrokeBitmap {
               runHi = base + hi;
               continue;
             }
-            if (runLo < runHi) painter.Span(y, runLo, runHi);
+            if (runLo < runHi) spans.Span(y, runLo, runHi);
             runLo = base + lo;
             runHi = base + hi;
           }
         }
         touched[m] = 0;
       }
-      if (runLo < runHi) painter.Span(y, runLo, runHi);
+      if (runLo < runHi) spans.Span(y, runLo, runHi);
     }
   }
 
@@ -599,13 +601,14 @@ class StrokeRowRuns {
   }
   // Paints what is left, row by row.
   void Paint() {
+    LoopSpans<P> spans(painter_);
     for (size_t k = 0; k < runs_.size(); k += 2) {
       const int64_t y = top_ + static_cast<int64_t>(k / 2);
       Run a = runs_[k], b = runs_[k + 1];
       if (a.first > a.second) continue;  // b is free too
       if (b.first <= b.second && b.first < a.first) std::swap(a, b);
-      painter_.Span(y, a.first, a.second);
-      if (b.first <= b.second) painter_.Span(y, b.first, b.second);
+      spans.Span(y, a.first, a.second);
+      if (b.first <= b.second) spans.Span(y, b.first, b.second);
     }
   }
 
