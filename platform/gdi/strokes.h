@@ -74,6 +74,30 @@ class BandWalker {
     x1 = std::max(a, b);
     return x0 < x1;
   }
+  // Calls row(y, x0, x1) for every row y in [y0, y1) within [Top(),
+  // Bottom()), top to bottom, with the pixels [x0, x1) of the row (x0 ==
+  // x1 when none), as Row gives them. Between the rows where an edge ends,
+  // both crossings step in locals, whatever row() stores.
+  template <class RowFn>
+  [[gnu::always_inline]] void Rows(int64_t y0, int64_t y1, RowFn&& row) {
+    Chain& c0 = chains_[0];
+    Chain& c1 = chains_[1];
+    for (int64_t y = y0; y < y1;) {
+      int64_t q0 = c0.Crossing(y), q1 = c1.Crossing(y);
+      const int64_t end = std::min({y1, c0.lower, c1.lower});
+      int64_t r0 = c0.r, r1 = c1.r;
+      const int64_t stepQ0 = c0.stepQ, stepR0 = c0.stepR, d0 = c0.d;
+      const int64_t stepQ1 = c1.stepQ, stepR1 = c1.stepR, d1 = c1.d;
+      for (;;) {
+        row(y, std::min(q0, q1), std::max(q0, q1));
+        if (++y >= end) break;
+        Chain::Step(q0, r0, stepQ0, stepR0, d0);
+        Chain::Step(q1, r1, stepQ1, stepR1, d1);
+      }
+      c0.q = q0, c0.r = r0, c0.row = y - 1;
+      c1.q = q1, c1.r = r1, c1.row = y - 1;
+    }
+  }
 
  private:
   struct Edge {
@@ -91,15 +115,19 @@ class BandWalker {
     int64_t lower = INT64_MIN, stepQ = 0, stepR = 0, d = 1;
     [[gnu::always_inline]] int64_t Crossing(int64_t y) {
       if (y == row + 1 && y < lower) {
-        // Without a branch: which way it goes is as good as random.
-        r -= stepR;
-        const int64_t borrow = r >> 63;  // -1 when the remainder ran out
-        r += borrow & d;
-        q += stepQ - borrow;
+        Step(q, r, stepQ, stepR, d);
         row = y;
         return q;
       }
       return Start(y);
+    }
+    // On to the next row's crossing, without a branch: which way it goes
+    // is as good as random.
+    [[gnu::always_inline]] static void Step(int64_t& q, int64_t& r, int64_t stepQ, int64_t stepR, int64_t d) {
+      r -= stepR;
+      const int64_t borrow = r >> 63;  // -1 when the remainder ran out
+      r += borrow & d;
+      q += stepQ - borrow;
     }
     // The crossing of row y worked out afresh, on the edge that holds it
     // (rows may be asked for in any order here).
@@ -381,14 +409,6 @@ void WidePiece(P& painter, const Point64& p, const Point64& q, int width, const 
   if (top >= bottom) return;
   LoopSpans<P> spans(painter);
   constexpr int64_t kNone = INT64_MAX;  // a missing span starts at the far right
-  auto bandSpan = [&](int64_t y, int64_t& lo, int64_t& hi) {
-    if (slanted) {
-      int64_t x0, x1;
-      if (band.Row(y, x0, x1)) lo = x0, hi = x1;
-    } else if (rect.left < rect.right) {
-      lo = rect.left, hi = rect.right;
-    }
-  };
   auto discSpan = [&](int64_t left, int64_t discTop, int64_t y, int64_t& lo, int64_t& hi) {
     const int64_t inset = disc[y - discTop];
     if (inset >= 0) lo = left + inset, hi = left + width - inset;
@@ -405,19 +425,21 @@ void WidePiece(P& painter, const Point64& p, const Point64& q, int width, const 
     const bool inP = y0 >= pTop && y0 < pTop + width, inQ = y0 >= qTop && y0 < qTop + width;
     if (!inP && !inQ) {
       if (!inBand) continue;
-      for (int64_t y = y0; y < y1; ++y) {
-        int64_t lo = kNone, hi = 0;
-        bandSpan(y, lo, hi);
-        if (lo != kNone) spans.Span(y, lo, hi);
+      if (slanted) {
+        band.Rows(y0, y1, [&spans](int64_t y, int64_t x0, int64_t x1) __attribute__((always_inline)) {
+          if (x0 < x1) spans.Span(y, x0, x1);
+        });
+      } else if (rect.left < rect.right) {
+        for (int64_t y = y0; y < y1; ++y) spans.Span(y, rect.left, rect.right);
       }
       continue;
     }
-    for (int64_t y = y0; y < y1; ++y) {
-      // At most three spans: the band's and the discs'. They nearly always
-      // overlap; pixel rounding can leave one a column apart. Missing ones
-      // are sorted last; all stay in registers.
-      int64_t lo0 = kNone, hi0 = 0, lo1 = kNone, hi1 = 0, lo2 = kNone, hi2 = 0;
-      if (inBand) bandSpan(y, lo0, hi0);
+    // Row y, with the band's span [lo0, hi0) (lo0 == kNone: none). At most
+    // three spans: the band's and the discs'. They nearly always overlap;
+    // pixel rounding can leave one a column apart. Missing ones are sorted
+    // last; all stay in registers.
+    auto row = [&](int64_t y, int64_t lo0, int64_t hi0) __attribute__((always_inline)) {
+      int64_t lo1 = kNone, hi1 = 0, lo2 = kNone, hi2 = 0;
       if (inP) discSpan(pLeft, pTop, y, lo1, hi1);
       if (inQ) discSpan(qLeft, qTop, y, lo2, hi2);
       auto order = [](int64_t& aLo, int64_t& aHi, int64_t& bLo, int64_t& bHi) {
@@ -429,7 +451,7 @@ void WidePiece(P& painter, const Point64& p, const Point64& q, int width, const 
       order(lo0, hi0, lo1, hi1);
       order(lo1, hi1, lo2, hi2);
       order(lo0, hi0, lo1, hi1);
-      if (lo0 == kNone) continue;
+      if (lo0 == kNone) return;
       int64_t runLo = lo0, runHi = hi0;
       for (const auto& [l, h] : {std::pair{lo1, hi1}, std::pair{lo2, hi2}}) {
         if (l == kNone) break;
@@ -441,6 +463,19 @@ void WidePiece(P& painter, const Point64& p, const Point64& q, int width, const 
         }
       }
       spans.Span(y, runLo, runHi);
+    };
+    if (inBand && slanted) {
+      band.Rows(y0, y1, [&row](int64_t y, int64_t x0, int64_t x1) __attribute__((always_inline)) {
+        if (x0 < x1) {
+          row(y, x0, x1);
+        } else {
+          row(y, kNone, 0);
+        }
+      });
+    } else if (inBand && rect.left < rect.right) {
+      for (int64_t y = y0; y < y1; ++y) row(y, rect.left, rect.right);
+    } else {
+      for (int64_t y = y0; y < y1; ++y) row(y, kNone, 0);
     }
   }
 }
@@ -736,14 +771,9 @@ void WideChain(P& painter, const Point64* points, size_t count, bool closed, int
         case S::kRect:
           for (int64_t y = y0; y < y1; ++y) sink.Set(y, part.a, part.b);
           break;
-        case S::kBand: {
-          BandWalker& band = s.bands[part.band];
-          for (int64_t y = y0; y < y1; ++y) {
-            int64_t x0, x1;
-            if (band.Row(y, x0, x1)) sink.Set(y, x0, x1);
-          }
+        case S::kBand:
+          s.bands[part.band].Rows(y0, y1, [&sink](int64_t y, int64_t x0, int64_t x1) __attribute__((always_inline)) { sink.Set(y, x0, x1); });
           break;
-        }
       }
     }
   };
