@@ -100,10 +100,11 @@ class BandWalker {
   }
 
  private:
+  // Only the chain's first `count` edges are set.
   struct Edge {
-    int64_t upper = 0, lower = 0;  // rows [upper, lower)
-    int64_t x0 = 0, dx = 0, d = 0;
-    int64_t stepQ = 0, stepR = 0;
+    int64_t upper, lower;  // rows [upper, lower)
+    int64_t x0, dx, d;
+    int64_t stepQ, stepR;
   };
   struct Chain {
     Edge edges[3];
@@ -597,13 +598,21 @@ class StrokeBitmap {
 // that a row meets few parts at once: each row keeps up to two runs, joins
 // a span that overlaps or touches one, and paints a run only when a span
 // meets neither and both are in use, and at the end. (Painting a run twice
-// where a later span overlaps it paints the same pixels again.)
+// where a later span overlaps it paints the same pixels again.) The runs
+// live in a buffer kept between calls, whose runs are all free between
+// them: Paint frees the rows it paints, so no call clears the rows it does
+// not use.
 template <class P>
 class StrokeRowRuns {
  public:
-  StrokeRowRuns(P& painter, std::vector<std::pair<int64_t, int64_t>>& buffer, int64_t top, int64_t bottom)
-      : painter_(painter), top_(top), runs_(buffer) {
-    runs_.assign(2 * static_cast<size_t>(bottom - top), kFree);
+  using Run = std::pair<int64_t, int64_t>;
+  // A free run is empty, lo above hi, and overlaps nothing.
+  static constexpr Run kFree{INT64_MAX, INT64_MIN};
+
+  StrokeRowRuns(P& painter, std::vector<Run>& buffer, int64_t top, int64_t bottom)
+      : painter_(painter), top_(top), rows_(static_cast<size_t>(bottom - top)) {
+    if (buffer.size() < 2 * rows_) buffer.resize(2 * rows_, kFree);
+    runs_ = buffer.data();
   }
   StrokeRowRuns(const StrokeRowRuns&) = delete;
   StrokeRowRuns& operator=(const StrokeRowRuns&) = delete;
@@ -611,11 +620,11 @@ class StrokeRowRuns {
   // Adds the pixels [x0, x1) of row y in [top, bottom).
   [[gnu::always_inline]] void Set(int64_t y, int64_t x0, int64_t x1) {
     if (x0 >= x1) return;
-    Run* run = runs_.data() + 2 * static_cast<size_t>(y - top_);
+    Run* run = runs_ + 2 * static_cast<size_t>(y - top_);
     Run& a = run[0];
     Run& b = run[1];
-    // A free run is empty, lo above hi, and overlaps nothing. A run that
-    // grows over the other takes it in, and the row keeps it as a.
+    // A run that grows over the other takes it in, and the row keeps it
+    // as a.
     auto grow = [&](Run& run) {
       run.first = std::min(run.first, x0);
       run.second = std::max(run.second, x1);
@@ -634,13 +643,18 @@ class StrokeRowRuns {
     if (b.first <= b.second) painter_.Span(y, a.first, a.second), a = b;
     b = Run{x0, x1};
   }
-  // Paints what is left, row by row.
+  // Paints what is left, row by row, and frees the runs for the next call.
   void Paint() {
     LoopSpans<P> spans(painter_);
-    for (size_t k = 0; k < runs_.size(); k += 2) {
-      const int64_t y = top_ + static_cast<int64_t>(k / 2);
-      Run a = runs_[k], b = runs_[k + 1];
+    Run* const runs = runs_;
+    const int64_t top = top_;
+    const size_t end = 2 * rows_;
+    for (size_t k = 0; k < end; k += 2) {
+      Run a = runs[k], b = runs[k + 1];
       if (a.first > a.second) continue;  // b is free too
+      runs[k] = kFree;
+      runs[k + 1] = kFree;
+      const int64_t y = top + static_cast<int64_t>(k / 2);
       if (b.first <= b.second && b.first < a.first) std::swap(a, b);
       spans.Span(y, a.first, a.second);
       if (b.first <= b.second) spans.Span(y, b.first, b.second);
@@ -648,11 +662,10 @@ class StrokeRowRuns {
   }
 
  private:
-  using Run = std::pair<int64_t, int64_t>;
-  static constexpr Run kFree{INT64_MAX, INT64_MIN};
   P& painter_;
   int64_t top_;
-  std::vector<Run>& runs_;
+  size_t rows_;
+  Run* runs_;
 };
 
 struct WideChainScratch {
@@ -667,10 +680,10 @@ struct WideChainScratch {
   std::vector<BandWalker> bands;
   StrokeBitmap bitmap;
   std::vector<std::pair<int64_t, int64_t>> rowRuns;
-  // One set, kept between calls: the substitute's drawing runs on one
-  // thread, as its handle table does.
-  static WideChainScratch& Get() {
-    static WideChainScratch scratch;
+  // One set per thread, kept between calls (a chain is drawn whole before
+  // the next one starts). Found once per call, not at every use.
+  [[gnu::noinline]] static WideChainScratch& Get() {
+    static thread_local WideChainScratch scratch;
     return scratch;
   }
 };
