@@ -76,12 +76,11 @@ struct Painter {
   }
 };
 
-// A painter's spans for one loop of a drawing call, painted as its Span
-// paints them. Without a clip region, what a span needs (the surface's
-// rows, the bounds, the value) stays here, where a loop keeps it in
-// registers; each span notes its tiles on its row at once, and the rows
-// noted are widened once, when this ends. Through a clip region every
-// span goes to the painter.
+// A painter's spans for one loop of a drawing call on a context without a
+// clip region, painted as its Span paints them: what a span needs (the
+// surface's rows, the bounds, the value) stays here, where a loop keeps it
+// in registers; each span notes its tiles on its row at once, and the rows
+// noted are widened once, when this ends.
 template <class F>
 class PlainSpans {
  public:
@@ -91,8 +90,7 @@ class PlainSpans {
         stride_(painter.surface.stride),
         tiles_(painter.surface.dirtyTiles.data()),
         shift_(painter.surface.dirtyTileShift),
-        value_(painter.value),
-        plain_(painter.dc.clip == nullptr) {
+        value_(painter.value) {
     const RECT b = ClipBounds(painter.dc);
     left_ = b.left, top_ = b.top, right_ = b.right, bottom_ = b.bottom;
   }
@@ -107,7 +105,6 @@ class PlainSpans {
   }
 
   [[gnu::always_inline]] void Span(int64_t y, int64_t x0, int64_t x1) {
-    if (!plain_) return painter_.Span(y, x0, x1);
     if (y < top_ || y >= bottom_) return;
     if (x0 < left_) x0 = left_;
     if (x1 > right_) x1 = right_;
@@ -126,23 +123,23 @@ class PlainSpans {
   uint64_t* tiles_;
   int shift_;
   typename F::Pixel value_;
-  bool plain_;
   int64_t left_, top_, right_, bottom_;
   int64_t first_ = INT64_MAX, last_ = INT64_MIN;  // the rows noted
 };
 
-// The spans of one loop: a Painter's PlainSpans, or any other painter's
-// own Span.
-template <class P>
-struct LoopSpans {
-  explicit LoopSpans(P& p) : painter(p) {}
-  [[gnu::always_inline]] void Span(int64_t y, int64_t x0, int64_t x1) { painter.Span(y, x0, x1); }
-  P& painter;
-};
-template <class F>
-struct LoopSpans<Painter<F>> : PlainSpans<F> {
-  explicit LoopSpans(Painter<F>& p) : PlainSpans<F>(p) {}
-};
+// Runs fn(spans) with what one loop over rows paints its spans through: a
+// Painter's PlainSpans when its context has no clip region; the painter
+// itself otherwise, and any other painter as it is.
+template <class P, class Fn>
+[[gnu::always_inline]] inline void WithLoopSpans(P& painter, Fn&& fn) {
+  fn(painter);
+}
+template <class F, class Fn>
+[[gnu::always_inline]] inline void WithLoopSpans(Painter<F>& painter, Fn&& fn) {
+  if (painter.dc.clip != nullptr) return fn(painter);
+  PlainSpans<F> spans(painter);
+  fn(spans);
+}
 
 // Runs fn(painter) with a painter of the surface's format in the device
 // value of color, and marks the surface changed when anything was drawn.

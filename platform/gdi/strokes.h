@@ -50,9 +50,9 @@ class BandWalker {
     for (int side = 0; side < 2; ++side) {
       Chain& c = chains_[side];
       const int step = side == 0 ? 1 : 3;  // around one way, or the other
-      for (int i = topCorner; i != bottomCorner; i = (i + step) % 4) {
+      for (int i = topCorner; i != bottomCorner; i = (i + step) & 3) {
         const Point64& up = corners[i];
-        const Point64& low = corners[(i + step) % 4];
+        const Point64& low = corners[(i + step) & 3];
         if (up.y == low.y) continue;  // a horizontal edge crosses no row
         Edge& e = c.edges[c.count++];
         e.upper = up.y;
@@ -137,11 +137,16 @@ class BandWalker {
       while (next + 1 < count && y >= edges[next].lower) ++next;
       const Edge& e = edges[next];
       if (next != current || row != y - 1) {
-        // x at row y: x0 + (y - upper) dx / d, as its ceiling.
-        const __int128 n = __int128{e.x0} * e.d + __int128{y - e.upper} * e.dx;
-        const __int128 c = CeilDivNarrow(n, e.d);
-        q = static_cast<int64_t>(c);
-        r = static_cast<int64_t>(c * e.d - n);
+        if (y == e.upper) {  // the edge's own upper end
+          q = e.x0;
+          r = 0;
+        } else {
+          // x at row y: x0 + (y - upper) dx / d, as its ceiling.
+          const __int128 n = __int128{e.x0} * e.d + __int128{y - e.upper} * e.dx;
+          const __int128 c = CeilDivNarrow(n, e.d);
+          q = static_cast<int64_t>(c);
+          r = static_cast<int64_t>(c * e.d - n);
+        }
         current = next;
         // The last edge serves the rows below it too, stepped as before.
         lower = next + 1 < count ? e.lower : INT64_MAX;
@@ -408,77 +413,78 @@ void WidePiece(P& painter, const Point64& p, const Point64& q, int width, const 
   const int64_t top = std::max<int64_t>(clip.top, std::min({pTop, qTop, bandTop}));
   const int64_t bottom = std::min<int64_t>(clip.bottom, std::max({pTop + width, qTop + width, bandBottom}));
   if (top >= bottom) return;
-  LoopSpans<P> spans(painter);
-  constexpr int64_t kNone = INT64_MAX;  // a missing span starts at the far right
-  auto discSpan = [&](int64_t left, int64_t discTop, int64_t y, int64_t& lo, int64_t& hi) {
-    const int64_t inset = disc[y - discTop];
-    if (inset >= 0) lo = left + inset, hi = left + width - inset;
-  };
-  // The rows fall into stretches where the same parts reach every row: the
-  // band alone (the length of a long piece) paints its span as it is.
-  int64_t cuts[8] = {top, bottom, bandTop, bandBottom, pTop, pTop + width, qTop, qTop + width};
-  for (int64_t& c : cuts) c = std::clamp(c, top, bottom);
-  std::sort(cuts, cuts + 8);
-  for (int k = 0; k + 1 < 8; ++k) {
-    const int64_t y0 = cuts[k], y1 = cuts[k + 1];
-    if (y0 >= y1) continue;
-    const bool inBand = y0 >= bandTop && y0 < bandBottom;
-    const bool inP = y0 >= pTop && y0 < pTop + width, inQ = y0 >= qTop && y0 < qTop + width;
-    if (!inP && !inQ) {
-      if (!inBand) continue;
-      if (slanted) {
-        band.Rows(y0, y1, [&spans](int64_t y, int64_t x0, int64_t x1) __attribute__((always_inline)) {
-          if (x0 < x1) spans.Span(y, x0, x1);
-        });
-      } else if (rect.left < rect.right) {
-        for (int64_t y = y0; y < y1; ++y) spans.Span(y, rect.left, rect.right);
-      }
-      continue;
-    }
-    // Row y, with the band's span [lo0, hi0) (lo0 == kNone: none). At most
-    // three spans: the band's and the discs'. They nearly always overlap;
-    // pixel rounding can leave one a column apart. Missing ones are sorted
-    // last; all stay in registers.
-    auto row = [&](int64_t y, int64_t lo0, int64_t hi0) __attribute__((always_inline)) {
-      int64_t lo1 = kNone, hi1 = 0, lo2 = kNone, hi2 = 0;
-      if (inP) discSpan(pLeft, pTop, y, lo1, hi1);
-      if (inQ) discSpan(qLeft, qTop, y, lo2, hi2);
-      auto order = [](int64_t& aLo, int64_t& aHi, int64_t& bLo, int64_t& bHi) {
-        if (bLo < aLo) {
-          std::swap(aLo, bLo);
-          std::swap(aHi, bHi);
-        }
-      };
-      order(lo0, hi0, lo1, hi1);
-      order(lo1, hi1, lo2, hi2);
-      order(lo0, hi0, lo1, hi1);
-      if (lo0 == kNone) return;
-      int64_t runLo = lo0, runHi = hi0;
-      for (const auto& [l, h] : {std::pair{lo1, hi1}, std::pair{lo2, hi2}}) {
-        if (l == kNone) break;
-        if (l <= runHi) {
-          runHi = std::max(runHi, h);
-        } else {
-          spans.Span(y, runLo, runHi);
-          runLo = l, runHi = h;
-        }
-      }
-      spans.Span(y, runLo, runHi);
+  WithLoopSpans(painter, [&](auto& spans) {
+    constexpr int64_t kNone = INT64_MAX;  // a missing span starts at the far right
+    auto discSpan = [&](int64_t left, int64_t discTop, int64_t y, int64_t& lo, int64_t& hi) {
+      const int64_t inset = disc[y - discTop];
+      if (inset >= 0) lo = left + inset, hi = left + width - inset;
     };
-    if (inBand && slanted) {
-      band.Rows(y0, y1, [&row](int64_t y, int64_t x0, int64_t x1) __attribute__((always_inline)) {
-        if (x0 < x1) {
-          row(y, x0, x1);
-        } else {
-          row(y, kNone, 0);
+    // The rows fall into stretches where the same parts reach every row: the
+    // band alone (the length of a long piece) paints its span as it is.
+    int64_t cuts[8] = {top, bottom, bandTop, bandBottom, pTop, pTop + width, qTop, qTop + width};
+    for (int64_t& c : cuts) c = std::clamp(c, top, bottom);
+    std::sort(cuts, cuts + 8);
+    for (int k = 0; k + 1 < 8; ++k) {
+      const int64_t y0 = cuts[k], y1 = cuts[k + 1];
+      if (y0 >= y1) continue;
+      const bool inBand = y0 >= bandTop && y0 < bandBottom;
+      const bool inP = y0 >= pTop && y0 < pTop + width, inQ = y0 >= qTop && y0 < qTop + width;
+      if (!inP && !inQ) {
+        if (!inBand) continue;
+        if (slanted) {
+          band.Rows(y0, y1, [&spans](int64_t y, int64_t x0, int64_t x1) __attribute__((always_inline)) {
+            if (x0 < x1) spans.Span(y, x0, x1);
+          });
+        } else if (rect.left < rect.right) {
+          for (int64_t y = y0; y < y1; ++y) spans.Span(y, rect.left, rect.right);
         }
-      });
-    } else if (inBand && rect.left < rect.right) {
-      for (int64_t y = y0; y < y1; ++y) row(y, rect.left, rect.right);
-    } else {
-      for (int64_t y = y0; y < y1; ++y) row(y, kNone, 0);
+        continue;
+      }
+      // Row y, with the band's span [lo0, hi0) (lo0 == kNone: none). At most
+      // three spans: the band's and the discs'. They nearly always overlap;
+      // pixel rounding can leave one a column apart. Missing ones are sorted
+      // last; all stay in registers.
+      auto row = [&](int64_t y, int64_t lo0, int64_t hi0) __attribute__((always_inline)) {
+        int64_t lo1 = kNone, hi1 = 0, lo2 = kNone, hi2 = 0;
+        if (inP) discSpan(pLeft, pTop, y, lo1, hi1);
+        if (inQ) discSpan(qLeft, qTop, y, lo2, hi2);
+        auto order = [](int64_t& aLo, int64_t& aHi, int64_t& bLo, int64_t& bHi) {
+          if (bLo < aLo) {
+            std::swap(aLo, bLo);
+            std::swap(aHi, bHi);
+          }
+        };
+        order(lo0, hi0, lo1, hi1);
+        order(lo1, hi1, lo2, hi2);
+        order(lo0, hi0, lo1, hi1);
+        if (lo0 == kNone) return;
+        int64_t runLo = lo0, runHi = hi0;
+        for (const auto& [l, h] : {std::pair{lo1, hi1}, std::pair{lo2, hi2}}) {
+          if (l == kNone) break;
+          if (l <= runHi) {
+            runHi = std::max(runHi, h);
+          } else {
+            spans.Span(y, runLo, runHi);
+            runLo = l, runHi = h;
+          }
+        }
+        spans.Span(y, runLo, runHi);
+      };
+      if (inBand && slanted) {
+        band.Rows(y0, y1, [&row](int64_t y, int64_t x0, int64_t x1) __attribute__((always_inline)) {
+          if (x0 < x1) {
+            row(y, x0, x1);
+          } else {
+            row(y, kNone, 0);
+          }
+        });
+      } else if (inBand && rect.left < rect.right) {
+        for (int64_t y = y0; y < y1; ++y) row(y, rect.left, rect.right);
+      } else {
+        for (int64_t y = y0; y < y1; ++y) row(y, kNone, 0);
+      }
     }
-  }
+  });
 }
 
 // A wide stroke along a chain of points, open or closed, as the platform
@@ -538,7 +544,12 @@ class StrokeBitmap {
   // the bitmap for the next use.
   template <class P>
   void Paint(P& painter) {
-    LoopSpans<P> spans(painter);
+    WithLoopSpans(painter, [&](auto& spans) { PaintThrough(spans); });
+  }
+
+ private:
+  template <class Spans>
+  void PaintThrough(Spans& spans) {
     for (int64_t y = top_; y < bottom_; ++y) {
       const size_t row = static_cast<size_t>(y - top_);
       uint64_t* touched = bits_.data() + row * stride_;
@@ -574,7 +585,6 @@ class StrokeBitmap {
     }
   }
 
- private:
   // Sets bits [first, last] of an array of words.
   [[gnu::always_inline]] static void SetBits(uint64_t* words, size_t first, size_t last) {
     const size_t a = first >> 6, b = last >> 6;
@@ -645,20 +655,21 @@ class StrokeRowRuns {
   }
   // Paints what is left, row by row, and frees the runs for the next call.
   void Paint() {
-    LoopSpans<P> spans(painter_);
     Run* const runs = runs_;
     const int64_t top = top_;
     const size_t end = 2 * rows_;
-    for (size_t k = 0; k < end; k += 2) {
-      Run a = runs[k], b = runs[k + 1];
-      if (a.first > a.second) continue;  // b is free too
-      runs[k] = kFree;
-      runs[k + 1] = kFree;
-      const int64_t y = top + static_cast<int64_t>(k / 2);
-      if (b.first <= b.second && b.first < a.first) std::swap(a, b);
-      spans.Span(y, a.first, a.second);
-      if (b.first <= b.second) spans.Span(y, b.first, b.second);
-    }
+    WithLoopSpans(painter_, [&](auto& spans) __attribute__((always_inline)) {
+      for (size_t k = 0; k < end; k += 2) {
+        Run a = runs[k], b = runs[k + 1];
+        if (a.first > a.second) continue;  // b is free too
+        runs[k] = kFree;
+        runs[k + 1] = kFree;
+        const int64_t y = top + static_cast<int64_t>(k / 2);
+        if (b.first <= b.second && b.first < a.first) std::swap(a, b);
+        spans.Span(y, a.first, a.second);
+        if (b.first <= b.second) spans.Span(y, b.first, b.second);
+      }
+    });
   }
 
  private:
