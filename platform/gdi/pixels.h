@@ -18,9 +18,13 @@ struct Indexed8 {
   static Pixel* Row(Surface& s, int y) { return s.row(y); }
   static const Pixel* Row(const Surface& s, int y) { return s.row(y); }
   static void Fill(Pixel* p, int n, uint32_t value) {
-    // Most spans of lines and narrow strokes are short: they are stored
-    // here, with no call. Two stores of one size, one at each end, cover
-    // any length from that size to twice it.
+    // One-pixel lines fill a pixel at a time. Most spans of narrow strokes
+    // are short too: they are stored here, with no call. Two stores of one
+    // size, one at each end, cover any length from that size to twice it.
+    if (n == 1) {
+      *p = static_cast<Pixel>(value);
+      return;
+    }
     if (n <= 32) {
       const uint64_t bytes = 0x0101010101010101u * (value & kMask);
       if (n >= 16) {
