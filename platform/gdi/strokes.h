@@ -74,10 +74,10 @@ class BandWalker {
     x1 = std::max(a, b);
     return x0 < x1;
   }
-  // Calls row(y, x0, x1) for every row y in [y0, y1) within [Top(),
-  // Bottom()), top to bottom, with the pixels [x0, x1) of the row (x0 ==
-  // x1 when none), as Row gives them. Between the rows where an edge ends,
-  // both crossings step in locals, whatever row() stores.
+  // Calls row(y, x0, x1) for every row y of [y0, y1), top to bottom, with
+  // the pixels [x0, x1) of the row as Row gives them (x0 == x1 when none).
+  // Between the rows where an edge ends, both crossings step in locals,
+  // whatever row() stores.
   template <class RowFn>
   [[gnu::always_inline]] void Rows(int64_t y0, int64_t y1, RowFn&& row) {
     Chain& c0 = chains_[0];
@@ -796,7 +796,9 @@ void WideChain(P& painter, const Point64* points, size_t count, bool closed, int
           for (int64_t y = y0; y < y1; ++y) sink.Set(y, part.a, part.b);
           break;
         case S::kBand:
-          s.bands[part.band].Rows(y0, y1, [&sink](int64_t y, int64_t x0, int64_t x1) __attribute__((always_inline)) { sink.Set(y, x0, x1); });
+          s.bands[part.band].Rows(y0, y1, [&sink](int64_t y, int64_t x0, int64_t x1) __attribute__((always_inline)) {
+            sink.Set(y, x0, x1);
+          });
           break;
       }
     }
