@@ -1,5 +1,6 @@
 // Cost of the drawing calls the figure effects make, on a 1920 x 1080
-// palette-device surface: lines and curves of pen widths 1 and 200, a
+// palette-device surface: lines of pen widths 1, 100 (the cyclic figures' default)
+// and 200, curves of 1, 12 (the curve figures' default) and 200, a
 // polygon of 100 points, an ellipse of radius 50, and a 102 x 102 blit from
 // a memory context, plain and through a circular clip region.
 // BM_FillPerPixel / BM_MemsetPerPixel: the time per pixel drawn (items are
@@ -70,7 +71,7 @@ void BM_LineTo(benchmark::State& state) {
   DeleteObject(pen);
   state.SetItemsProcessed(state.iterations());
 }
-BENCHMARK(BM_LineTo)->Arg(1)->Arg(200);
+BENCHMARK(BM_LineTo)->Arg(1)->Arg(100)->Arg(200);
 
 // One cubic curve across a quarter of the screen, as the curve effect draws
 // them, with pen widths 1 and 200.
@@ -90,7 +91,7 @@ void BM_PolyBezier(benchmark::State& state) {
   DeleteObject(pen);
   state.SetItemsProcessed(state.iterations());
 }
-BENCHMARK(BM_PolyBezier)->Arg(1)->Arg(200);
+BENCHMARK(BM_PolyBezier)->Arg(1)->Arg(12)->Arg(200);
 
 // Seven turns about the centre of the screen at random radii, so the
 // outline of these 100 points crosses itself everywhere.

@@ -99,6 +99,14 @@ void FlattenCubic(Point64 c[4], int splitsLeft, std::vector<Point64>& out) {
   FlattenCubic(second, splitsLeft - 1, out);
 }
 
+// The buffer of the flattened chain, kept between calls, one per thread
+// (a curve is drawn before the next one is flattened). Found once per
+// call, not at every point.
+[[gnu::noinline]] std::vector<Point64>& ChainBuffer() {
+  static thread_local std::vector<Point64> chain;
+  return chain;
+}
+
 }  // namespace
 
 BOOL PolyBezier(HDC hdc, const POINT* points, DWORD count) {
@@ -107,7 +115,9 @@ BOOL PolyBezier(HDC hdc, const POINT* points, DWORD count) {
   if (dc == nullptr || points == nullptr || count < 4 || (count - 1) % 3 != 0) return FALSE;
   const PenStroke pen = SelectedPen(*dc);
   if (!pen.visible) return TRUE;
-  std::vector<Point64> chain{Point64{points[0].x, points[0].y}};
+  std::vector<Point64>& chain = ChainBuffer();
+  chain.clear();
+  chain.push_back(Point64{points[0].x, points[0].y});
   for (DWORD i = 0; i + 3 < count; i += 3) {
     Point64 c[4];
     for (int k = 0; k < 4; ++k) c[k] = Point64{int64_t{points[i + k].x} * kSubPixel, int64_t{points[i + k].y} * kSubPixel};

@@ -18,9 +18,33 @@ struct Indexed8 {
   static Pixel* Row(Surface& s, int y) { return s.row(y); }
   static const Pixel* Row(const Surface& s, int y) { return s.row(y); }
   static void Fill(Pixel* p, int n, uint32_t value) {
-    // One-pixel lines fill a pixel at a time.
+    // One-pixel lines fill a pixel at a time. Most spans of narrow strokes
+    // are short too: they are stored here, with no call. Two stores of one
+    // size, one at each end, cover any length from that size to twice it.
     if (n == 1) {
       *p = static_cast<Pixel>(value);
+      return;
+    }
+    if (n <= 32) {
+      const uint64_t bytes = 0x0101010101010101u * (value & kMask);
+      if (n >= 16) {
+        using Bytes16 = uint64_t __attribute__((vector_size(16)));
+        const Bytes16 v = {bytes, bytes};
+        std::memcpy(p, &v, 16);
+        std::memcpy(p + n - 16, &v, 16);
+      } else if (n >= 8) {
+        std::memcpy(p, &bytes, 8);
+        std::memcpy(p + n - 8, &bytes, 8);
+      } else if (n >= 4) {
+        const auto v = static_cast<uint32_t>(bytes);
+        std::memcpy(p, &v, 4);
+        std::memcpy(p + n - 4, &v, 4);
+      } else if (n > 0) {
+        const auto v = static_cast<Pixel>(value);
+        p[0] = v;
+        p[n / 2] = v;
+        p[n - 1] = v;
+      }
       return;
     }
     std::memset(p, static_cast<int>(value & kMask), static_cast<size_t>(n));

@@ -76,6 +76,71 @@ struct Painter {
   }
 };
 
+// A painter's spans for one loop of a drawing call on a context without a
+// clip region, painted as its Span paints them: what a span needs (the
+// surface's rows, the bounds, the value) stays here, where a loop keeps it
+// in registers; each span notes its tiles on its row at once, and the rows
+// noted are widened once, when this ends.
+template <class F>
+class PlainSpans {
+ public:
+  explicit PlainSpans(Painter<F>& painter)
+      : painter_(painter),
+        pixels_(painter.surface.pixels.data()),
+        stride_(painter.surface.stride),
+        tiles_(painter.surface.dirtyTiles.data()),
+        shift_(painter.surface.dirtyTileShift),
+        value_(painter.value) {
+    const RECT b = ClipBounds(painter.dc);
+    left_ = b.left, top_ = b.top, right_ = b.right, bottom_ = b.bottom;
+  }
+  PlainSpans(const PlainSpans&) = delete;
+  PlainSpans& operator=(const PlainSpans&) = delete;
+  ~PlainSpans() {
+    if (first_ > last_) return;
+    Surface& s = painter_.surface;
+    SurfaceNoteTiles(s, static_cast<int>(first_), s.dirtyTiles[static_cast<size_t>(first_)]);
+    SurfaceNoteTiles(s, static_cast<int>(last_), s.dirtyTiles[static_cast<size_t>(last_)]);
+    painter_.drawn = true;
+  }
+
+  [[gnu::always_inline]] void Span(int64_t y, int64_t x0, int64_t x1) {
+    if (y < top_ || y >= bottom_) return;
+    if (x0 < left_) x0 = left_;
+    if (x1 > right_) x1 = right_;
+    if (x0 >= x1) return;
+    auto* row = reinterpret_cast<typename F::Pixel*>(pixels_ + static_cast<size_t>(y) * stride_);
+    F::Fill(row + x0, static_cast<int>(x1 - x0), value_);
+    tiles_[y] |= (~uint64_t{0} >> (63 - ((x1 - 1) >> shift_))) & (~uint64_t{0} << (x0 >> shift_));
+    first_ = y < first_ ? y : first_;
+    last_ = y > last_ ? y : last_;
+  }
+
+ private:
+  Painter<F>& painter_;
+  uint8_t* pixels_;
+  size_t stride_;
+  uint64_t* tiles_;
+  int shift_;
+  typename F::Pixel value_;
+  int64_t left_, top_, right_, bottom_;
+  int64_t first_ = INT64_MAX, last_ = INT64_MIN;  // the rows noted
+};
+
+// Runs fn(spans) with what one loop over rows paints its spans through: a
+// Painter's PlainSpans when its context has no clip region; the painter
+// itself otherwise, and any other painter as it is.
+template <class P, class Fn>
+[[gnu::always_inline]] inline void WithLoopSpans(P& painter, Fn&& fn) {
+  fn(painter);
+}
+template <class F, class Fn>
+[[gnu::always_inline]] inline void WithLoopSpans(Painter<F>& painter, Fn&& fn) {
+  if (painter.dc.clip != nullptr) return fn(painter);
+  PlainSpans<F> spans(painter);
+  fn(spans);
+}
+
 // Runs fn(painter) with a painter of the surface's format in the device
 // value of color, and marks the surface changed when anything was drawn.
 template <class Fn>

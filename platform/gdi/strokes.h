@@ -50,9 +50,9 @@ class BandWalker {
     for (int side = 0; side < 2; ++side) {
       Chain& c = chains_[side];
       const int step = side == 0 ? 1 : 3;  // around one way, or the other
-      for (int i = topCorner; i != bottomCorner; i = (i + step) % 4) {
+      for (int i = topCorner; i != bottomCorner; i = (i + step) & 3) {
         const Point64& up = corners[i];
-        const Point64& low = corners[(i + step) % 4];
+        const Point64& low = corners[(i + step) & 3];
         if (up.y == low.y) continue;  // a horizontal edge crosses no row
         Edge& e = c.edges[c.count++];
         e.upper = up.y;
@@ -74,12 +74,37 @@ class BandWalker {
     x1 = std::max(a, b);
     return x0 < x1;
   }
+  // Calls row(y, x0, x1) for every row y of [y0, y1), top to bottom, with
+  // the pixels [x0, x1) of the row as Row gives them (x0 == x1 when none).
+  // Between the rows where an edge ends, both crossings step in locals,
+  // whatever row() stores.
+  template <class RowFn>
+  [[gnu::always_inline]] void Rows(int64_t y0, int64_t y1, RowFn&& row) {
+    Chain& c0 = chains_[0];
+    Chain& c1 = chains_[1];
+    for (int64_t y = y0; y < y1;) {
+      int64_t q0 = c0.Crossing(y), q1 = c1.Crossing(y);
+      const int64_t end = std::min({y1, c0.lower, c1.lower});
+      int64_t r0 = c0.r, r1 = c1.r;
+      const int64_t stepQ0 = c0.stepQ, stepR0 = c0.stepR, d0 = c0.d;
+      const int64_t stepQ1 = c1.stepQ, stepR1 = c1.stepR, d1 = c1.d;
+      for (;;) {
+        row(y, std::min(q0, q1), std::max(q0, q1));
+        if (++y >= end) break;
+        Chain::Step(q0, r0, stepQ0, stepR0, d0);
+        Chain::Step(q1, r1, stepQ1, stepR1, d1);
+      }
+      c0.q = q0, c0.r = r0, c0.row = y - 1;
+      c1.q = q1, c1.r = r1, c1.row = y - 1;
+    }
+  }
 
  private:
+  // Only the chain's first `count` edges are set.
   struct Edge {
-    int64_t upper = 0, lower = 0;  // rows [upper, lower)
-    int64_t x0 = 0, dx = 0, d = 0;
-    int64_t stepQ = 0, stepR = 0;
+    int64_t upper, lower;  // rows [upper, lower)
+    int64_t x0, dx, d;
+    int64_t stepQ, stepR;
   };
   struct Chain {
     Edge edges[3];
@@ -91,15 +116,19 @@ class BandWalker {
     int64_t lower = INT64_MIN, stepQ = 0, stepR = 0, d = 1;
     [[gnu::always_inline]] int64_t Crossing(int64_t y) {
       if (y == row + 1 && y < lower) {
-        // Without a branch: which way it goes is as good as random.
-        r -= stepR;
-        const int64_t borrow = r >> 63;  // -1 when the remainder ran out
-        r += borrow & d;
-        q += stepQ - borrow;
+        Step(q, r, stepQ, stepR, d);
         row = y;
         return q;
       }
       return Start(y);
+    }
+    // On to the next row's crossing, without a branch: which way it goes
+    // is as good as random.
+    [[gnu::always_inline]] static void Step(int64_t& q, int64_t& r, int64_t stepQ, int64_t stepR, int64_t d) {
+      r -= stepR;
+      const int64_t borrow = r >> 63;  // -1 when the remainder ran out
+      r += borrow & d;
+      q += stepQ - borrow;
     }
     // The crossing of row y worked out afresh, on the edge that holds it
     // (rows may be asked for in any order here).
@@ -108,11 +137,16 @@ class BandWalker {
       while (next + 1 < count && y >= edges[next].lower) ++next;
       const Edge& e = edges[next];
       if (next != current || row != y - 1) {
-        // x at row y: x0 + (y - upper) dx / d, as its ceiling.
-        const __int128 n = __int128{e.x0} * e.d + __int128{y - e.upper} * e.dx;
-        const __int128 c = CeilDivNarrow(n, e.d);
-        q = static_cast<int64_t>(c);
-        r = static_cast<int64_t>(c * e.d - n);
+        if (y == e.upper) {  // the edge's own upper end
+          q = e.x0;
+          r = 0;
+        } else {
+          // x at row y: x0 + (y - upper) dx / d, as its ceiling.
+          const __int128 n = __int128{e.x0} * e.d + __int128{y - e.upper} * e.dx;
+          const __int128 c = CeilDivNarrow(n, e.d);
+          q = static_cast<int64_t>(c);
+          r = static_cast<int64_t>(c * e.d - n);
+        }
         current = next;
         // The last edge serves the rows below it too, stepped as before.
         lower = next + 1 < count ? e.lower : INT64_MAX;
@@ -379,69 +413,78 @@ void WidePiece(P& painter, const Point64& p, const Point64& q, int width, const 
   const int64_t top = std::max<int64_t>(clip.top, std::min({pTop, qTop, bandTop}));
   const int64_t bottom = std::min<int64_t>(clip.bottom, std::max({pTop + width, qTop + width, bandBottom}));
   if (top >= bottom) return;
-  constexpr int64_t kNone = INT64_MAX;  // a missing span starts at the far right
-  auto bandSpan = [&](int64_t y, int64_t& lo, int64_t& hi) {
-    if (slanted) {
-      int64_t x0, x1;
-      if (band.Row(y, x0, x1)) lo = x0, hi = x1;
-    } else if (rect.left < rect.right) {
-      lo = rect.left, hi = rect.right;
-    }
-  };
-  auto discSpan = [&](int64_t left, int64_t discTop, int64_t y, int64_t& lo, int64_t& hi) {
-    const int64_t inset = disc[y - discTop];
-    if (inset >= 0) lo = left + inset, hi = left + width - inset;
-  };
-  // The rows fall into stretches where the same parts reach every row: the
-  // band alone (the length of a long piece) paints its span as it is.
-  int64_t cuts[8] = {top, bottom, bandTop, bandBottom, pTop, pTop + width, qTop, qTop + width};
-  for (int64_t& c : cuts) c = std::clamp(c, top, bottom);
-  std::sort(cuts, cuts + 8);
-  for (int k = 0; k + 1 < 8; ++k) {
-    const int64_t y0 = cuts[k], y1 = cuts[k + 1];
-    if (y0 >= y1) continue;
-    const bool inBand = y0 >= bandTop && y0 < bandBottom;
-    const bool inP = y0 >= pTop && y0 < pTop + width, inQ = y0 >= qTop && y0 < qTop + width;
-    if (!inP && !inQ) {
-      if (!inBand) continue;
-      for (int64_t y = y0; y < y1; ++y) {
-        int64_t lo = kNone, hi = 0;
-        bandSpan(y, lo, hi);
-        if (lo != kNone) painter.Span(y, lo, hi);
-      }
-      continue;
-    }
-    for (int64_t y = y0; y < y1; ++y) {
-      // At most three spans: the band's and the discs'. They nearly always
-      // overlap; pixel rounding can leave one a column apart. Missing ones
-      // are sorted last; all stay in registers.
-      int64_t lo0 = kNone, hi0 = 0, lo1 = kNone, hi1 = 0, lo2 = kNone, hi2 = 0;
-      if (inBand) bandSpan(y, lo0, hi0);
-      if (inP) discSpan(pLeft, pTop, y, lo1, hi1);
-      if (inQ) discSpan(qLeft, qTop, y, lo2, hi2);
-      auto order = [](int64_t& aLo, int64_t& aHi, int64_t& bLo, int64_t& bHi) {
-        if (bLo < aLo) {
-          std::swap(aLo, bLo);
-          std::swap(aHi, bHi);
+  WithLoopSpans(painter, [&](auto& spans) {
+    constexpr int64_t kNone = INT64_MAX;  // a missing span starts at the far right
+    auto discSpan = [&](int64_t left, int64_t discTop, int64_t y, int64_t& lo, int64_t& hi) {
+      const int64_t inset = disc[y - discTop];
+      if (inset >= 0) lo = left + inset, hi = left + width - inset;
+    };
+    // The rows fall into stretches where the same parts reach every row: the
+    // band alone (the length of a long piece) paints its span as it is.
+    int64_t cuts[8] = {top, bottom, bandTop, bandBottom, pTop, pTop + width, qTop, qTop + width};
+    for (int64_t& c : cuts) c = std::clamp(c, top, bottom);
+    std::sort(cuts, cuts + 8);
+    for (int k = 0; k + 1 < 8; ++k) {
+      const int64_t y0 = cuts[k], y1 = cuts[k + 1];
+      if (y0 >= y1) continue;
+      const bool inBand = y0 >= bandTop && y0 < bandBottom;
+      const bool inP = y0 >= pTop && y0 < pTop + width, inQ = y0 >= qTop && y0 < qTop + width;
+      if (!inP && !inQ) {
+        if (!inBand) continue;
+        if (slanted) {
+          band.Rows(y0, y1, [&spans](int64_t y, int64_t x0, int64_t x1) __attribute__((always_inline)) {
+            if (x0 < x1) spans.Span(y, x0, x1);
+          });
+        } else if (rect.left < rect.right) {
+          for (int64_t y = y0; y < y1; ++y) spans.Span(y, rect.left, rect.right);
         }
+        continue;
+      }
+      // Row y, with the band's span [lo0, hi0) (lo0 == kNone: none). At most
+      // three spans: the band's and the discs'. They nearly always overlap;
+      // pixel rounding can leave one a column apart. Missing ones are sorted
+      // last; all stay in registers.
+      auto row = [&](int64_t y, int64_t lo0, int64_t hi0) __attribute__((always_inline)) {
+        int64_t lo1 = kNone, hi1 = 0, lo2 = kNone, hi2 = 0;
+        if (inP) discSpan(pLeft, pTop, y, lo1, hi1);
+        if (inQ) discSpan(qLeft, qTop, y, lo2, hi2);
+        auto order = [](int64_t& aLo, int64_t& aHi, int64_t& bLo, int64_t& bHi) {
+          if (bLo < aLo) {
+            std::swap(aLo, bLo);
+            std::swap(aHi, bHi);
+          }
+        };
+        order(lo0, hi0, lo1, hi1);
+        order(lo1, hi1, lo2, hi2);
+        order(lo0, hi0, lo1, hi1);
+        if (lo0 == kNone) return;
+        int64_t runLo = lo0, runHi = hi0;
+        for (const auto& [l, h] : {std::pair{lo1, hi1}, std::pair{lo2, hi2}}) {
+          if (l == kNone) break;
+          if (l <= runHi) {
+            runHi = std::max(runHi, h);
+          } else {
+            spans.Span(y, runLo, runHi);
+            runLo = l, runHi = h;
+          }
+        }
+        spans.Span(y, runLo, runHi);
       };
-      order(lo0, hi0, lo1, hi1);
-      order(lo1, hi1, lo2, hi2);
-      order(lo0, hi0, lo1, hi1);
-      if (lo0 == kNone) continue;
-      int64_t runLo = lo0, runHi = hi0;
-      for (const auto& [l, h] : {std::pair{lo1, hi1}, std::pair{lo2, hi2}}) {
-        if (l == kNone) break;
-        if (l <= runHi) {
-          runHi = std::max(runHi, h);
-        } else {
-          painter.Span(y, runLo, runHi);
-          runLo = l, runHi = h;
-        }
+      if (inBand && slanted) {
+        band.Rows(y0, y1, [&row](int64_t y, int64_t x0, int64_t x1) __attribute__((always_inline)) {
+          if (x0 < x1) {
+            row(y, x0, x1);
+          } else {
+            row(y, kNone, 0);
+          }
+        });
+      } else if (inBand && rect.left < rect.right) {
+        for (int64_t y = y0; y < y1; ++y) row(y, rect.left, rect.right);
+      } else {
+        for (int64_t y = y0; y < y1; ++y) row(y, kNone, 0);
       }
-      painter.Span(y, runLo, runHi);
     }
-  }
+  });
 }
 
 // A wide stroke along a chain of points, open or closed, as the platform
@@ -501,6 +544,12 @@ class StrokeBitmap {
   // the bitmap for the next use.
   template <class P>
   void Paint(P& painter) {
+    WithLoopSpans(painter, [&](auto& spans) { PaintThrough(spans); });
+  }
+
+ private:
+  template <class Spans>
+  void PaintThrough(Spans& spans) {
     for (int64_t y = top_; y < bottom_; ++y) {
       const size_t row = static_cast<size_t>(y - top_);
       uint64_t* touched = bits_.data() + row * stride_;
@@ -525,18 +574,17 @@ class StrokeBitmap {
               runHi = base + hi;
               continue;
             }
-            if (runLo < runHi) painter.Span(y, runLo, runHi);
+            if (runLo < runHi) spans.Span(y, runLo, runHi);
             runLo = base + lo;
             runHi = base + hi;
           }
         }
         touched[m] = 0;
       }
-      if (runLo < runHi) painter.Span(y, runLo, runHi);
+      if (runLo < runHi) spans.Span(y, runLo, runHi);
     }
   }
 
- private:
   // Sets bits [first, last] of an array of words.
   [[gnu::always_inline]] static void SetBits(uint64_t* words, size_t first, size_t last) {
     const size_t a = first >> 6, b = last >> 6;
@@ -560,13 +608,21 @@ class StrokeBitmap {
 // that a row meets few parts at once: each row keeps up to two runs, joins
 // a span that overlaps or touches one, and paints a run only when a span
 // meets neither and both are in use, and at the end. (Painting a run twice
-// where a later span overlaps it paints the same pixels again.)
+// where a later span overlaps it paints the same pixels again.) The runs
+// live in a buffer kept between calls, whose runs are all free between
+// them: Paint frees the rows it paints, so no call clears the rows it does
+// not use.
 template <class P>
 class StrokeRowRuns {
  public:
-  StrokeRowRuns(P& painter, std::vector<std::pair<int64_t, int64_t>>& buffer, int64_t top, int64_t bottom)
-      : painter_(painter), top_(top), runs_(buffer) {
-    runs_.assign(2 * static_cast<size_t>(bottom - top), kFree);
+  using Run = std::pair<int64_t, int64_t>;
+  // A free run is empty, lo above hi, and overlaps nothing.
+  static constexpr Run kFree{INT64_MAX, INT64_MIN};
+
+  StrokeRowRuns(P& painter, std::vector<Run>& buffer, int64_t top, int64_t bottom)
+      : painter_(painter), top_(top), rows_(static_cast<size_t>(bottom - top)) {
+    if (buffer.size() < 2 * rows_) buffer.resize(2 * rows_, kFree);
+    runs_ = buffer.data();
   }
   StrokeRowRuns(const StrokeRowRuns&) = delete;
   StrokeRowRuns& operator=(const StrokeRowRuns&) = delete;
@@ -574,11 +630,11 @@ class StrokeRowRuns {
   // Adds the pixels [x0, x1) of row y in [top, bottom).
   [[gnu::always_inline]] void Set(int64_t y, int64_t x0, int64_t x1) {
     if (x0 >= x1) return;
-    Run* run = runs_.data() + 2 * static_cast<size_t>(y - top_);
+    Run* run = runs_ + 2 * static_cast<size_t>(y - top_);
     Run& a = run[0];
     Run& b = run[1];
-    // A free run is empty, lo above hi, and overlaps nothing. A run that
-    // grows over the other takes it in, and the row keeps it as a.
+    // A run that grows over the other takes it in, and the row keeps it
+    // as a.
     auto grow = [&](Run& run) {
       run.first = std::min(run.first, x0);
       run.second = std::max(run.second, x1);
@@ -597,24 +653,30 @@ class StrokeRowRuns {
     if (b.first <= b.second) painter_.Span(y, a.first, a.second), a = b;
     b = Run{x0, x1};
   }
-  // Paints what is left, row by row.
+  // Paints what is left, row by row, and frees the runs for the next call.
   void Paint() {
-    for (size_t k = 0; k < runs_.size(); k += 2) {
-      const int64_t y = top_ + static_cast<int64_t>(k / 2);
-      Run a = runs_[k], b = runs_[k + 1];
-      if (a.first > a.second) continue;  // b is free too
-      if (b.first <= b.second && b.first < a.first) std::swap(a, b);
-      painter_.Span(y, a.first, a.second);
-      if (b.first <= b.second) painter_.Span(y, b.first, b.second);
-    }
+    Run* const runs = runs_;
+    const int64_t top = top_;
+    const size_t end = 2 * rows_;
+    WithLoopSpans(painter_, [&](auto& spans) __attribute__((always_inline)) {
+      for (size_t k = 0; k < end; k += 2) {
+        Run a = runs[k], b = runs[k + 1];
+        if (a.first > a.second) continue;  // b is free too
+        runs[k] = kFree;
+        runs[k + 1] = kFree;
+        const int64_t y = top + static_cast<int64_t>(k / 2);
+        if (b.first <= b.second && b.first < a.first) std::swap(a, b);
+        spans.Span(y, a.first, a.second);
+        if (b.first <= b.second) spans.Span(y, b.first, b.second);
+      }
+    });
   }
 
  private:
-  using Run = std::pair<int64_t, int64_t>;
-  static constexpr Run kFree{INT64_MAX, INT64_MIN};
   P& painter_;
   int64_t top_;
-  std::vector<Run>& runs_;
+  size_t rows_;
+  Run* runs_;
 };
 
 struct WideChainScratch {
@@ -629,10 +691,10 @@ struct WideChainScratch {
   std::vector<BandWalker> bands;
   StrokeBitmap bitmap;
   std::vector<std::pair<int64_t, int64_t>> rowRuns;
-  // One set, kept between calls: the substitute's drawing runs on one
-  // thread, as its handle table does.
-  static WideChainScratch& Get() {
-    static WideChainScratch scratch;
+  // One set per thread, kept between calls (a chain is drawn whole before
+  // the next one starts). Found once per call, not at every use.
+  [[gnu::noinline]] static WideChainScratch& Get() {
+    static thread_local WideChainScratch scratch;
     return scratch;
   }
 };
@@ -733,14 +795,11 @@ void WideChain(P& painter, const Point64* points, size_t count, bool closed, int
         case S::kRect:
           for (int64_t y = y0; y < y1; ++y) sink.Set(y, part.a, part.b);
           break;
-        case S::kBand: {
-          BandWalker& band = s.bands[part.band];
-          for (int64_t y = y0; y < y1; ++y) {
-            int64_t x0, x1;
-            if (band.Row(y, x0, x1)) sink.Set(y, x0, x1);
-          }
+        case S::kBand:
+          s.bands[part.band].Rows(y0, y1, [&sink](int64_t y, int64_t x0, int64_t x1) __attribute__((always_inline)) {
+            sink.Set(y, x0, x1);
+          });
           break;
-        }
       }
     }
   };

@@ -83,6 +83,18 @@ TEST_F(DirtyRows, DrawnPixelsAreCoveredByAFewRectangles) {
            LineTo(dc, x + next(41) - 20, y + next(41) - 20);
          }
        }, 0},
+      {"wide lines and curves", [&] {
+         for (int width : {12, 40}) {
+           HPEN pen = CreatePen(PS_SOLID, width, RGB(255, 255, 255));
+           SelectObject(dc, pen);
+           MoveToEx(dc, 40, 30 + width, nullptr);
+           LineTo(dc, 200, 90 + width);
+           const POINT curve[] = {{300, 40 + width}, {600, 10}, {350, 390}, {620, 200 + width}};
+           PolyBezier(dc, curve, 4);
+           SelectObject(dc, GetStockObject(WHITE_PEN));
+           DeleteObject(pen);
+         }
+       }, 0},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
