@@ -64,10 +64,15 @@ inline void SurfacePrepareNotes(Surface& s) {
   }
 }
 
+// The tiles of pixels [x0, x1) of a row, x0 < x1, for tiles of 1 << shift
+// columns.
+inline uint64_t TilesOfColumns(int shift, int64_t x0, int64_t x1) {
+  return (~uint64_t{0} >> (63 - ((x1 - 1) >> shift))) & (~uint64_t{0} << (x0 >> shift));
+}
+
 // The tiles of pixels [x0, x1) of a row, x0 < x1, of a prepared surface.
 inline uint64_t SurfaceTilesOf(const Surface& s, int x0, int x1) {
-  const int first = x0 >> s.dirtyTileShift, last = (x1 - 1) >> s.dirtyTileShift;
-  return (~uint64_t{0} >> (63 - last)) & (~uint64_t{0} << first);
+  return TilesOfColumns(s.dirtyTileShift, x0, x1);
 }
 
 // Notes that a drawing call drew the tiles of row y of a prepared surface.

@@ -111,7 +111,7 @@ class PlainSpans {
     if (x0 >= x1) return;
     auto* row = reinterpret_cast<typename F::Pixel*>(pixels_ + static_cast<size_t>(y) * stride_);
     F::Fill(row + x0, static_cast<int>(x1 - x0), value_);
-    tiles_[y] |= (~uint64_t{0} >> (63 - ((x1 - 1) >> shift_))) & (~uint64_t{0} << (x0 >> shift_));
+    tiles_[y] |= TilesOfColumns(shift_, x0, x1);
     first_ = y < first_ ? y : first_;
     last_ = y > last_ ? y : last_;
   }
