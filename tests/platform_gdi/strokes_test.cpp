@@ -287,7 +287,15 @@ struct CoveragePainter {
   }
 };
 
-class WideChains : public Canvas {};
+class WideChains : public Canvas {
+ protected:
+  // A small linear congruential sequence: the same chains on every run.
+  uint32_t state = 0;
+  int next(int n) {
+    state = state * 1103515245u + 12345u;
+    return static_cast<int>((state >> 8) % static_cast<uint32_t>(n));
+  }
+};
 
 // Chains of every kind a wide pen draws: single pieces, the short pieces
 // of flattened curves, long pieces, pieces along the axes and at the slopes of ties,
@@ -298,11 +306,7 @@ TEST_F(WideChains, PixelsAreThoseOfEveryPartAddedRowByRow) {
   Open(kW, kH, 1);
   sub::gdi::DeviceContext* context = sub::gdi::DcGet(dc);
   ASSERT_NE(context, nullptr);
-  uint32_t state = 25;
-  auto next = [&](int n) {
-    state = state * 1103515245u + 12345u;
-    return static_cast<int>((state >> 8) % static_cast<uint32_t>(n));
-  };
+  state = 25;
   int differing = 0;
   for (int round = 0; round < 4000 && differing < 5; ++round) {
     const int shape = round % 6;
@@ -377,11 +381,7 @@ TEST_F(WideChains, WideSurfacesGatherTheSamePixels) {
   Open(kW, kH, 1);
   sub::gdi::DeviceContext* context = sub::gdi::DcGet(dc);
   ASSERT_NE(context, nullptr);
-  uint32_t state = 7;
-  auto next = [&](int n) {
-    state = state * 1103515245u + 12345u;
-    return static_cast<int>((state >> 8) % static_cast<uint32_t>(n));
-  };
+  state = 7;
   for (int round = 0; round < 24; ++round) {
     const int width = 32 + next(269);
     std::vector<Point64> points;
