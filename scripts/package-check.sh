@@ -77,10 +77,14 @@ display=":$(head -n1 "$work/display")"
 "${as_user[@]}" env -i HOME="$home" DISPLAY="$display" PATH=/usr/bin:/bin \
   xscreensaver --no-splash > "$work/daemon.log" 2>&1 &
 pids+=($!)
-for _ in $(seq 100); do
+# The daemon may take a while to answer on a busy machine; one that never
+# does says why in its log.
+for _ in $(seq 300); do
   DISPLAY=$display xscreensaver-command -time > /dev/null 2>&1 && break
   sleep 0.2
 done
+DISPLAY=$display xscreensaver-command -time > /dev/null 2>&1 ||
+  { cat "$work/daemon.log"; fail "the daemon did not answer on $display"; }
 DISPLAY=$display xscreensaver-command -select 1 > /dev/null
 running() {
   for exe in /proc/[0-9]*/exe; do
